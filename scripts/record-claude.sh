@@ -24,6 +24,7 @@ recorder=$root/build/tools/orva-pty-record
 [[ -x $recorder ]] || cmake --build "$root/build" --target orva-pty-record
 version=$("$claude" --version | awk '{print $1}')
 out=$root/tests/terminal/claude/recordings/$version
+scenarios=$root/tests/terminal/claude/scenarios
 mkdir -p "$out"
 work=$(mktemp -d /tmp/orva-record.XXXXXX)
 chmod 755 "$work"
@@ -46,180 +47,41 @@ fresh_home() {
     echo "$home"
 }
 
-# record NAME SIZE HOME SCRIPT [VAR=VALUE...] [-- PROGRAM...]; with
-# ORVA_RECORD_ONLY set, only the names it lists are recorded.
+# record NAME SIZE HOME [VAR=VALUE...] [-- PROGRAM...]: the scenario
+# tests/terminal/claude/scenarios/NAME.script (or one that only waits for the
+# end); with ORVA_RECORD_ONLY set, only the names it lists are recorded.
 record() {
-    local name=$1 size=$2 home=$3 script=$4
-    shift 4
+    local name=$1 size=$2 home=$3
+    shift 3
     if [[ -n ${ORVA_RECORD_ONLY:-} && " $ORVA_RECORD_ONLY " != *" $name "* ]]; then return; fi
     local vars=()
     while (($#)) && [[ $1 != -- ]]; do vars+=("$1"); shift; done
     [[ ${1:-} == -- ]] && shift
     local program=("$@")
     ((${#program[@]})) || program=("${as_user[@]}" "$claude" --dangerously-skip-permissions)
-    printf '%s\n' "$script" > "$work/script"
-    "$recorder" --size "$size" --cwd "$home/proj" --script "$work/script" --out "$out/$name-$size.rec" -- \
+    local script=$scenarios/$name.script
+    [[ -f $script ]] || { script=$work/script; echo wait-exit > "$script"; }
+    "$recorder" --size "$size" --cwd "$home/proj" --script "$script" --out "$out/$name-$size.rec" -- \
         env -i HOME="$home" PATH="$(dirname "$claude"):/usr/bin:/bin" TERM=xterm-256color LANG=C.UTF-8 \
-        DISABLE_AUTOUPDATER=1 "${vars[@]}" "${program[@]}"
+        DISABLE_AUTOUPDATER=1 "${vars[@]}" "${program[@]}" || echo "$name-$size: did not go as scripted (see its end)"
     sed -i "1a # claude $version, $(date -u +%Y-%m-%d)" "$out/$name-$size.rec"
     echo "recorded $name-$size"
 }
 
-# The questions of a new folder, answered one by one: the trust question
-# with Return (its default, "Yes"), the warning with Down and Return ("Yes,
-# I accept"), then the ready prompt, a message, and /exit.
-first_start='wait-raw
-mark raw
-wait-screen Enter to confirm
-mark trust-drawn
-wait-quiet 1500
-mark trust-still
-keys \r
-wait-screen Bypass Permissions mode
-mark bypass-drawn
-wait-quiet 1500
-mark bypass-still
-keys \e[B
-wait-quiet 500
-mark bypass-second
-keys \r
-wait-screen bypass permissions on
-mark prompt-drawn
-wait-quiet 1500
-mark prompt-still
-keys hello there
-wait-quiet 500
-mark prompt-typed
-keys \r
-wait-screen Please run /login
-wait-quiet 1000
-mark replied
-keys /exit
-wait-quiet 300
-keys \r
-wait-exit'
-
-# Both questions answered before: straight to the ready prompt.
-ready='wait-raw
-mark raw
-wait-screen bypass permissions on
-mark prompt-drawn
-wait-quiet 2000
-mark prompt-still
-keys /exit
-wait-quiet 300
-keys \r
-wait-exit'
-
-# Keys typed after raw mode is on but before the first draw, as an
-# application typing too early would: they stay in the box, unsent.
-early='wait-raw
-mark raw
-sleep 100
-keys    early text\n
-sleep 50
-keys \r
-mark early-typed
-wait-screen bypass permissions on
-mark prompt-drawn
-wait-quiet 2000
-mark prompt-still
-keys \x15
-wait-quiet 300
-mark prompt-cleared
-keys /exit
-wait-quiet 300
-keys \r
-wait-exit'
-
-bypass_no='wait-raw
-mark raw
-wait-screen Enter to confirm
-mark trust-drawn
-wait-quiet 1500
-keys \r
-wait-screen Bypass Permissions mode
-mark bypass-drawn
-wait-quiet 1500
-mark bypass-still
-keys \r
-wait-exit'
-
-trust_no='wait-raw
-mark raw
-wait-screen Enter to confirm
-mark trust-drawn
-wait-quiet 1500
-keys \e[B
-wait-quiet 500
-mark trust-second
-keys \r
-wait-exit'
-
-trust_escape='wait-raw
-mark raw
-wait-screen Enter to confirm
-mark trust-drawn
-wait-quiet 1500
-keys \e
-wait-exit'
-
-api_key='wait-raw
-mark raw
-wait-screen Enter to confirm
-mark apikey-drawn
-wait-quiet 1500
-mark apikey-still
-keys \r
-wait-screen bypass permissions on
-mark prompt-drawn
-wait-quiet 1500
-mark prompt-still
-keys /exit
-wait-quiet 300
-keys \r
-wait-exit'
-
-# In an interactive zsh: claude started by its command, suspended with
-# Ctrl+Z and brought back with fg, then stopped by SIGSTOP and brought back.
-ctrl_z='wait-quiet 500
-keys claude --dangerously-skip-permissions\r
-wait-raw
-mark raw
-wait-screen bypass permissions on
-mark prompt-drawn
-wait-quiet 1500
-mark prompt-still
-keys \x1a
-mark ctrl-z
-wait-quiet 1000
-mark suspended
-keys fg\r
-mark fg
-wait-quiet 1500
-mark back
-stop SIGSTOP
-mark sigstop
-wait-quiet 1000
-mark stopped
-keys fg\r
-wait-quiet 1500
-mark continued'
-
 for size in 100x30 80x24; do
-    record first-start "$size" "$(fresh_home first)" "$first_start"
+    record first-start "$size" "$(fresh_home first)"
     # The same home again: trust and the warning are answered.
-    record ready "$size" "$work/first" "$ready"
-    record early-keys "$size" "$work/first" "$early"
-    record bypass-no "$size" "$(fresh_home bypass-no)" "$bypass_no"
-    record trust-no "$size" "$(fresh_home trust-no)" "$trust_no"
-    record trust-escape "$size" "$(fresh_home trust-escape)" "$trust_escape"
+    record ready "$size" "$work/first"
+    record early-keys "$size" "$work/first"
+    record bypass-no "$size" "$(fresh_home bypass-no)"
+    record trust-no "$size" "$(fresh_home trust-no)"
+    record trust-escape "$size" "$(fresh_home trust-escape)"
     # Trust is answered for the home's folder by its own earlier run.
-    record api-key "$size" "$work/first" "$api_key" \
+    record api-key "$size" "$work/first" \
         ANTHROPIC_API_KEY=sk-ant-api03-abcdefghijklmnopqrstuvwxyz0123456789-ORVATESTKEY
 done
-record ctrl-z 100x30 "$work/first" "$ctrl_z" -- "${as_user[@]}" /bin/zsh -f -i
+record ctrl-z 100x30 "$work/first" -- "${as_user[@]}" /bin/zsh -f -i
 if [[ $(id -u) == 0 ]]; then
-    record root-refused 100x30 "$(fresh_home root)" 'wait-exit' -- "$claude" --dangerously-skip-permissions
+    record root-refused 100x30 "$(fresh_home root)" -- "$claude" --dangerously-skip-permissions
 fi
 echo "recordings of claude $version in $out"
