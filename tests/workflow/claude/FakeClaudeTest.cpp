@@ -4,7 +4,9 @@
 // read by the strict reader, only the task it works on changes, only in the
 // three keys the guide allows, and every state it writes is a row of the
 // guide's status table.
+#include "ClaudeMoments.h"
 #include "ClaudeTestSupport.h"
+#include "TerminalRun.h"
 
 #include "fakes/FakeCalls.h"
 #include "model/ProjectModel.h"
@@ -13,11 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+#include <csignal>
 #include <optional>
 
 using namespace orva;
@@ -198,25 +203,34 @@ struct Workspace {
     QString container, project, taskJson, folder;
 };
 
-// One interactive `claude` in the project folder, typed to as the work screen
-// types: the text, a line feed, then a carriage return.
+// The fake's environment with its start quickened: raw mode and the first
+// draw within a moment (the tests of the start itself use the defaults).
+QProcessEnvironment quickStart(const FakeMachine& machine, const QStringList& extra = {})
+{
+    QProcessEnvironment environment = machine.search.environment;
+    environment.insert(QStringLiteral("FAKE_CLAUDE_RAW_DELAY"), QStringLiteral("0.05"));
+    environment.insert(QStringLiteral("FAKE_CLAUDE_DRAW_DELAY"), QStringLiteral("0.1"));
+    for (const QString& variable : extra) {
+        const qsizetype equals = variable.indexOf(u'=');
+        environment.insert(variable.left(equals), variable.mid(equals + 1));
+    }
+    return environment;
+}
+
+// One interactive `claude` in the project folder, in a terminal of its own,
+// typed to once its prompt is ready: the text (its lines joined by line
+// feeds), then a carriage return.
 class Session {
 public:
     Session(const FakeMachine& machine, const QString& folder)
+        : claude_({fakeClaudePath(), QStringLiteral("--dangerously-skip-permissions")}, quickStart(machine), folder)
     {
-        process_.setProcessEnvironment(machine.search.environment);
-        process_.setWorkingDirectory(folder);
-        process_.start(fakeClaudePath(), {QStringLiteral("--dangerously-skip-permissions")});
-        EXPECT_TRUE(waitFor("fake-claude: ready\n"));
-        mark_ = output_.size();
+        EXPECT_TRUE(claude_.waitFor([this] { return claude_.screen().isReadyPrompt(); }))
+            << "no ready prompt:\n" << claude_.text().toStdString();
+        EXPECT_TRUE(claude_.shows("fake-claude: ready"));
+        mark_ = claude_.text().size();
     }
-    ~Session()
-    {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(kWaitDeadlineMs))
-            process_.kill();
-    }
-    void type(const QString& text) { process_.write((text + QStringLiteral("\n\r")).toUtf8()); }
+    void type(const QString& text) { claude_.type((text + u'\r').toUtf8()); }
     // Types `message` and waits for `reply`; then asks a question, whose answer
     // comes only once everything the message set off is done. Everything
     // printed before that answer must be the reply and nothing else.
@@ -228,21 +242,22 @@ public:
         type(QStringLiteral("지금 어디까지 했나요?"));
         if (!waitFor(kAnswer))
             return false;
-        const qsizetype answer = output_.indexOf(kAnswer, mark_);
-        QByteArray said = output_.mid(mark_, answer - mark_);
+        const QByteArray output = claude_.text();
+        const qsizetype answer = output.indexOf(kAnswer, mark_);
+        QByteArray said = output.mid(mark_, answer - mark_);
         mark_ = answer + kAnswer.size();
         EXPECT_TRUE(said.contains(reply.toUtf8()));
         said.replace(reply.toUtf8(), QByteArray());
         for (const char* other : {"✅", "🎉", "🔧", "기다리고 있어요", "모두 마쳤어요", "작업이 없어요", "no plan"})
             EXPECT_FALSE(said.contains(other)) << "more was said than \"" << reply.toStdString() << "\":\n"
-                                              << output_.toStdString();
+                                              << output.toStdString();
         return true;
     }
-    QByteArray output() const { return output_; }
+    QByteArray output() const { return claude_.text(); }
     bool finish()
     {
-        process_.closeWriteChannel();
-        return process_.waitForFinished(kWaitDeadlineMs);
+        type(QStringLiteral("/exit"));
+        return claude_.waitForExit() && claude_.exitStatus() == 0;
     }
 
 private:
@@ -251,17 +266,14 @@ private:
     // Waits until `text` has been printed since the last exchange.
     bool waitFor(const QByteArray& text)
     {
-        const bool found = QTest::qWaitFor([&] {
-            output_ += process_.readAllStandardOutput();
-            return output_.indexOf(text, mark_) >= 0;
-        }, kWaitDeadlineMs);
+        const bool found = claude_.waitFor([&] { return claude_.text().indexOf(text, mark_) >= 0; });
         if (!found)
-            ADD_FAILURE() << "nothing like \"" << text.toStdString() << "\" in:\n" << output_.mid(mark_).toStdString();
+            ADD_FAILURE() << "nothing like \"" << text.toStdString() << "\" in:\n"
+                          << claude_.text().mid(mark_).toStdString();
         return found;
     }
 
-    QProcess process_;
-    QByteArray output_;
+    TerminalRun claude_;
     qsizetype mark_ = 0;
 };
 
@@ -396,7 +408,7 @@ TEST(FakeClaude, InteractiveModePlaysTheDevelopmentGuide)
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].cwd, workspace.folder);
     EXPECT_EQ(calls[0].arguments, QStringList{QStringLiteral("--dangerously-skip-permissions")});
-    EXPECT_EQ(calls[0].stdinKind, QStringLiteral("other"));
+    EXPECT_EQ(calls[0].stdinKind, QStringLiteral("tty"));
     ASSERT_GE(calls[0].lines.size(), 2);
     EXPECT_EQ(calls[0].lines[1], QStringLiteral("    ") + workspace.guide());
 }
@@ -460,4 +472,590 @@ TEST(FakeClaude, ANewSessionResumesFromThePlan)
             EXPECT_EQ(fileBytes(workspace.taskJson), before) << "the plan changed";
         }
     }
+}
+
+// ---- The terminal, as the real claude was measured to use it
+
+namespace {
+
+using Question = ClaudeScreen::Question;
+
+const QByteArray kUp = QByteArrayLiteral("\x1b[A");
+const QByteArray kDown = QByteArrayLiteral("\x1b[B");
+
+// The fake started in a terminal of its own.
+QStringList claudeCommand(bool skipPermissions = true)
+{
+    QStringList command{fakeClaudePath()};
+    if (skipPermissions)
+        command << QStringLiteral("--dangerously-skip-permissions");
+    return command;
+}
+
+// The interactive calls' messages, in order.
+QStringList sentMessages(const FakeMachine& machine)
+{
+    QStringList messages;
+    for (const FakeCall& call : fakeCallsOfKind(machine.logFile, QStringLiteral("interactive")))
+        messages << call.messages;
+    return messages;
+}
+
+bool ended(const FakeMachine& machine, pid_t pid)
+{
+    for (const FakeCall& call : fakeCallsOfKind(machine.logFile, QStringLiteral("interactive"))) {
+        if (call.pid == pid)
+            return call.doneOrder >= 0;
+    }
+    return false;
+}
+
+// The modes the real claude sets: no line editing, echo, signals from keys,
+// carriage returns turned into line feeds, flow control or extended keys;
+// its output still processed, line feeds sent as CR LF.
+void expectClaudeModes(const termios& modes)
+{
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(modes.c_iflag & (ICRNL | IXON), 0u);
+    EXPECT_EQ(modes.c_oflag & (OPOST | ONLCR), static_cast<tcflag_t>(OPOST | ONLCR));
+}
+
+// The modes are those the terminal had before the fake started.
+void expectModesBack(const TerminalRun& run)
+{
+    const termios now = run.modes(), before = run.modesAtStart();
+    EXPECT_EQ(now.c_lflag, before.c_lflag);
+    EXPECT_EQ(now.c_iflag, before.c_iflag);
+    EXPECT_EQ(now.c_oflag, before.c_oflag);
+}
+
+std::string rowsOf(const TerminalRun& run)
+{
+    std::string text;
+    for (const std::string& row : run.rows())
+        text += "|" + row + "\n";
+    return text + "cursor " + std::to_string(run.cursorX()) + "," + std::to_string(run.cursorY());
+}
+
+// Clears the box and sends a last message, so every key typed before has
+// been handled once it is logged.
+void sendLast(TerminalRun& claude, const FakeMachine& machine)
+{
+    claude.type(QByteArrayLiteral("\x15last\r"));
+    EXPECT_TRUE(claude.waitFor([&] {
+        const QStringList messages = sentMessages(machine);
+        return !messages.isEmpty() && messages.last() == QStringLiteral("last");
+    })) << rowsOf(claude);
+}
+
+double secondsSince(const QElapsedTimer& clock)
+{
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+// Raw mode after a while, the first screen later still, never earlier than
+// set (a busy machine only makes them later); nothing is written before.
+TEST(FakeClaude, TurnsTheTerminalRawAndDrawsItsFirstScreenLater)
+{
+    struct Case {
+        const char* name;
+        QStringList variables;
+        const char* start; // the start file's line, if any
+        double raw, draw;  // the least seconds from the start to raw mode, and from raw mode to the draw
+    };
+    const QList<Case> cases = {
+        {"as measured", {}, nullptr, 0.3, 1.0},
+        {"as set", {QStringLiteral("FAKE_CLAUDE_RAW_DELAY=0.6"), QStringLiteral("FAKE_CLAUDE_DRAW_DELAY=0.2")}, nullptr,
+         0.6, 0.2},
+        {"a slow start", {}, "slow", 0.3, 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMachine machine;
+        QProcessEnvironment environment = machine.search.environment;
+        for (const QString& variable : c.variables)
+            environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+        if (c.start) {
+            const QString file = machine.path(QStringLiteral("claude.start"));
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray(c.start) + '\n');
+            out.close();
+            environment.insert(QStringLiteral("FAKE_CLAUDE_START_FILE"), file);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        TerminalRun claude(claudeCommand(), environment, machine.home);
+        ASSERT_TRUE(claude.started());
+        ASSERT_TRUE(claude.waitFor([&] { return claude.raw(); }));
+        const double raw = secondsSince(clock);
+        EXPECT_GE(raw, c.raw);
+        EXPECT_TRUE(claude.output().isEmpty()) << "written before raw mode: " << claude.output().toStdString();
+        expectClaudeModes(claude.modes());
+        ASSERT_TRUE(claude.waitFor([&] { return !claude.output().isEmpty(); }));
+        EXPECT_GE(secondsSince(clock) - raw, c.draw);
+        ASSERT_TRUE(claude.waitFor([&] { return claude.screen().isReadyPrompt(); })) << rowsOf(claude);
+        EXPECT_TRUE(claude.shows("fake-claude: ready"));
+        expectClaudeModes(claude.modes());
+    }
+}
+
+// Keys typed once the terminal is raw but before the first draw land in the
+// box, blanks at its start dropped, line feeds and carriage returns dropped,
+// and are never sent.
+TEST(FakeClaude, KeysBeforeTheFirstDrawStayInTheBoxUnsent)
+{
+    struct Case {
+        const char* name;
+        QByteArray keys;
+        ClaudeScreen box;
+    };
+    const QList<Case> cases = {
+        {"the recorded keys", QByteArrayLiteral("   early text\n\r"), boxWith("early text")},
+        {"lines run together", QByteArrayLiteral("one\ntwo\r"), boxWith("onetwo")},
+        {"escape sequences dropped", QByteArrayLiteral("\x1b[B kept\x1b[A"), boxWith("kept")},
+        {"wide characters", QByteArrayLiteral(" 한글 text"), boxWith("한글 text")},
+        {"nothing typed", QByteArray(), readyPrompt()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMachine machine;
+        QProcessEnvironment environment = machine.search.environment;
+        environment.insert(QStringLiteral("FAKE_CLAUDE_RAW_DELAY"), QStringLiteral("0.05"));
+        // Time to type on a busy machine before the draw.
+        environment.insert(QStringLiteral("FAKE_CLAUDE_DRAW_DELAY"), QStringLiteral("2"));
+        TerminalRun claude(claudeCommand(), environment, machine.home);
+        ASSERT_TRUE(claude.waitFor([&] { return claude.raw(); }));
+        claude.type(c.keys);
+        ASSERT_TRUE(claude.output().isEmpty()) << "drawn before the keys were typed";
+        EXPECT_TRUE(claude.waitFor([&] { return claude.screen() == c.box; }))
+            << describe(claude.screen()) << "\n" << rowsOf(claude);
+        sendLast(claude, machine);
+        EXPECT_EQ(sentMessages(machine), QStringList{QStringLiteral("last")});
+    }
+}
+
+// At the ready prompt: what the box shows as keys come, what is sent, and
+// what the log holds of it.
+TEST(FakeClaude, TypingAtThePromptSendsWholeMessages)
+{
+    struct Case {
+        const char* name;
+        QByteArray keys;
+        ClaudeScreen box; // once the keys are handled
+        QStringList sent;
+        std::vector<std::string> shown; // rows printed for what was sent, one after the other
+    };
+    const QString ellipsis = QStringLiteral("…");
+    const QList<Case> cases = {
+        {"a carriage return sends", QByteArrayLiteral("hello\r"), readyPrompt(), {QStringLiteral("hello")},
+         {"❯ hello"}},
+        {"text stays until sent", QByteArrayLiteral("hello"), boxWith("hello"), {}, {}},
+        {"a line feed starts a new line", QByteArrayLiteral("first\nsecond"), boxWith("…second"), {}, {}},
+        {"a message of lines", QByteArrayLiteral("first\nsecond\r"), readyPrompt(),
+         {QStringLiteral("first\nsecond")}, {"❯ first", "  second"}},
+        {"an empty last line does not make the box look empty", QByteArrayLiteral("first\n"), boxWith("…"), {}, {}},
+        {"line feeds at the end dropped, blanks at the start kept", QByteArrayLiteral("  indented\n\n\r"),
+         readyPrompt(), {QStringLiteral("  indented")}, {"❯   indented"}},
+        {"DEL deletes", QByteArrayLiteral("abc\x7f\x7f" "d\r"), readyPrompt(), {QStringLiteral("ad")}, {}},
+        {"DEL deletes a line feed", QByteArrayLiteral("ab\n\x7f" "c"), boxWith("abc"), {}, {}},
+        {"Ctrl+U empties the box", QByteArrayLiteral("abc\x15xyz\r"), readyPrompt(), {QStringLiteral("xyz")}, {}},
+        {"Ctrl+C empties the box", QByteArrayLiteral("abc\x03"), readyPrompt(), {}, {}},
+        {"nothing to send", QByteArrayLiteral("\r\n\r"), boxWith("…"), {}, {}},
+        {"escape sequences ignored", QByteArrayLiteral("a\x1b[Db\x1bOAc\x1b[1;5C\r"), readyPrompt(),
+         {QStringLiteral("abc")}, {}},
+        {"a paste keeps its carriage returns", QByteArrayLiteral("\x1b[200~one\rtwo\x1b[201~\r"), readyPrompt(),
+         {QStringLiteral("one\ntwo")}, {"❯ one", "  two"}},
+        {"wide characters", QByteArrayLiteral("한글 메시지"), boxWith("한글 메시지"), {}, {}},
+        {"two messages", QByteArrayLiteral("one\rtwo\r"), readyPrompt(), {QStringLiteral("one"), QStringLiteral("two")},
+         {"❯ one", "", "❯ two"}},
+    };
+    FakeMachine machine;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(machine.logFile);
+        TerminalRun claude(claudeCommand(), quickStart(machine), machine.home);
+        ASSERT_TRUE(claude.waitFor([&] { return claude.screen().isReadyPrompt(); })) << rowsOf(claude);
+        claude.type(c.keys);
+        EXPECT_TRUE(claude.waitFor([&] { return sentMessages(machine) == c.sent && claude.screen() == c.box; }))
+            << describe(claude.screen()) << "\n"
+            << rowsOf(claude) << "\nsent: " << sentMessages(machine).join(u'|').toStdString();
+        const std::vector<std::string> rows = claude.rows();
+        const auto first = c.shown.empty() ? rows.end() : std::find(rows.begin(), rows.end(), c.shown.front());
+        EXPECT_TRUE(c.shown.empty() || (first != rows.end() && rows.end() - first >= std::ptrdiff_t(c.shown.size()) &&
+                                        std::equal(c.shown.begin(), c.shown.end(), first)))
+            << rowsOf(claude);
+        sendLast(claude, machine);
+        const QList<FakeCall> calls = fakeCallsOfKind(machine.logFile, QStringLiteral("interactive"));
+        ASSERT_EQ(calls.size(), 1);
+        QStringList lines;
+        for (const QString& message : calls[0].messages)
+            lines << message.split(u'\n');
+        EXPECT_EQ(calls[0].lines, lines) << "a line of every message, in order";
+        EXPECT_EQ(calls[0].messages.mid(0, calls[0].messages.size() - 1), c.sent);
+    }
+}
+
+// The box is one row: the last line of the text, cut at its start to fit the
+// terminal with "…" in front, the cursor right after it, whatever the widths
+// of the characters.
+TEST(FakeClaude, TheBoxShowsTheEndOfALongLine)
+{
+    struct Case {
+        const char* name;
+        QString typed;
+        std::string shownEnd; // what the row ends with
+    };
+    const QList<Case> cases = {
+        {"narrow characters", QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789"), "456789"},
+        {"wide characters", QStringLiteral("가나다라마바사아자차카타파하"), "파하"},
+        {"wide and narrow", QStringLiteral("a가b나c다d라e마f바g사h아i자"), "i자"},
+        {"emoji", QStringLiteral("✅🎉✅🎉✅🎉✅🎉✅🎉✅🎉✅🎉"), "✅🎉"},
+    };
+    FakeMachine machine;
+    for (const int cols : {20, 21}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(cols) + " columns");
+            TerminalRun claude(claudeCommand(), quickStart(machine), machine.home, cols, 12);
+            ASSERT_TRUE(claude.waitFor([&] { return claude.screen().isReadyPrompt(); })) << rowsOf(claude);
+            claude.type(c.typed.toUtf8());
+            ASSERT_TRUE(claude.waitFor([&] {
+                const std::string text = claude.screen().boxText;
+                return text.size() >= c.shownEnd.size() &&
+                       text.compare(text.size() - c.shownEnd.size(), c.shownEnd.size(), c.shownEnd) == 0;
+            })) << rowsOf(claude);
+            const ClaudeScreen screen = claude.screen();
+            EXPECT_EQ(screen.boxText.rfind("…", 0), 0u) << screen.boxText;
+            EXPECT_TRUE(c.typed.toStdString().ends_with(screen.boxText.substr(std::string("…").size())));
+            EXPECT_EQ(claude.cursorX(), claude.usedColumns(claude.cursorY())) << rowsOf(claude);
+            EXPECT_LT(claude.cursorX(), cols);
+            EXPECT_GE(claude.cursorX(), cols - 3) << "the row is not filled";
+        }
+    }
+}
+
+// A new size of the terminal: the box or the question is drawn again for it,
+// its text or choice kept.
+TEST(FakeClaude, DrawsAgainForANewSize)
+{
+    struct Case {
+        const char* name;
+        QString questions;
+        QByteArray keys; // typed first
+        ClaudeScreen screen;
+        const char* chosen; // the row of the cursor holds this
+    };
+    const QList<Case> cases = {
+        {"the box", QString(), QByteArrayLiteral("hello"), boxWith("hello"), "❯\u00a0hello"},
+        {"a question", QStringLiteral("bypass"), kDown, asking(Question::bypassPermissions), "❯ 2. Yes, I accept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMachine machine;
+        TerminalRun claude(claudeCommand(), quickStart(machine, {QStringLiteral("FAKE_CLAUDE_QUESTIONS=") + c.questions}),
+                           machine.home, 100, 30);
+        ASSERT_TRUE(claude.waitFor([&] { return claude.screen().kind != ClaudeScreen::Kind::unknown; }))
+            << rowsOf(claude);
+        claude.type(c.keys);
+        auto drawnFor = [&](int cols) {
+            const std::vector<std::string> rows = claude.rows();
+            const std::size_t y = static_cast<std::size_t>(claude.cursorY());
+            std::string rule;
+            for (int i = 0; i < cols; ++i)
+                rule += "─";
+            return claude.screen() == c.screen && rows[y].find(c.chosen) != std::string::npos &&
+                   std::find(rows.begin(), rows.end(), rule) != rows.end();
+        };
+        ASSERT_TRUE(claude.waitFor([&] { return drawnFor(100); })) << rowsOf(claude);
+        claude.resize(60, 30);
+        EXPECT_TRUE(claude.waitFor([&] { return drawnFor(60); })) << rowsOf(claude);
+        claude.resize(90, 30);
+        EXPECT_TRUE(claude.waitFor([&] { return drawnFor(90); })) << rowsOf(claude);
+    }
+}
+
+// The first-run questions, each asked only when due and answered as the real
+// one is; the answers are kept across starts in the state folder.
+TEST(FakeClaude, AsksItsQuestionsOnlyWhenDue)
+{
+    const QString keyA = QStringLiteral("sk-ant-api03-aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-FIRSTKEY");
+    const QString keyB = QStringLiteral("sk-ant-api03-bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb-OTHERKEY");
+    struct Answer {
+        Question question;
+        QByteArray keys;
+    };
+    struct Start {
+        QStringList variables;
+        std::vector<Answer> answers; // the questions, in order, and the keys typed at each
+        int exit = -1;               // -1: the prompt comes, then /exit
+        bool skipPermissions = true;
+    };
+    struct Case {
+        const char* name;
+        QString questions;
+        std::vector<Start> starts;
+    };
+    const QString stateA = QStringLiteral("FAKE_CLAUDE_STATE_DIR=state-a"), stateB = QStringLiteral("FAKE_CLAUDE_STATE_DIR=state-b");
+    const QString withKeyA = QStringLiteral("ANTHROPIC_API_KEY=") + keyA, withKeyB = QStringLiteral("ANTHROPIC_API_KEY=") + keyB;
+    const QList<Case> cases = {
+        {"nothing asked unless asked for", QString(), {{{withKeyA}, {}}}},
+        {"the trusted folder is remembered", QStringLiteral("trust"),
+         {{{}, {{Question::folderTrust, "\r"}}}, {{}, {}}}},
+        {"\"No, exit\" leaves with status 1 and is asked again", QStringLiteral("trust"),
+         {{{}, {{Question::folderTrust, kDown + "\r"}}, 1}, {{}, {{Question::folderTrust, "\x1bOB\r"}}, 1},
+          {{}, {{Question::folderTrust, kUp + "\r"}}}, {{}, {}}}},
+        {"Escape leaves the trust question", QStringLiteral("trust"), {{{}, {{Question::folderTrust, "\x1b"}}, 1}}},
+        {"the warning's default leaves; accepted, it is not shown again", QStringLiteral("bypass"),
+         {{{}, {{Question::bypassPermissions, "\r"}}, 1}, {{}, {{Question::bypassPermissions, kDown + kDown + "\r"}}},
+          {{}, {}}}},
+        {"Escape leaves the warning", QStringLiteral("bypass"), {{{}, {{Question::bypassPermissions, "\x1b"}}, 1}}},
+        {"the warning only with the permissions flag", QStringLiteral("bypass"), {{{}, {}, -1, false}}},
+        {"the API key only when set, again for another key", QStringLiteral("apikey"),
+         {{{}, {}},
+          {{withKeyA}, {{Question::apiKey, "\r"}}},
+          {{withKeyA}, {}},
+          {{withKeyB}, {{Question::apiKey, kUp + "\r"}}},
+          {{withKeyB}, {}}}},
+        {"Escape answers the API key", QStringLiteral("apikey"),
+         {{{withKeyA}, {{Question::apiKey, "\x1b"}}}, {{withKeyA}, {}}}},
+        {"in order: trust, API key, warning", QStringLiteral("bypass apikey trust"),
+         {{{withKeyA},
+           {{Question::folderTrust, "\r"}, {Question::apiKey, "\r"}, {Question::bypassPermissions, kDown + "\r"}}},
+          {{withKeyA}, {}}}},
+        {"the answers are kept in the state folder", QStringLiteral("trust"),
+         {{{stateA}, {{Question::folderTrust, "\r"}}}, {{stateB}, {{Question::folderTrust, "\r"}}}, {{stateA}, {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMachine machine;
+        const QString project = machine.path(QStringLiteral("My App"));
+        QDir().mkpath(project);
+        int number = 0;
+        for (const Start& start : c.starts) {
+            SCOPED_TRACE("start " + std::to_string(++number));
+            QStringList variables = start.variables;
+            variables << QStringLiteral("FAKE_CLAUDE_QUESTIONS=") + c.questions;
+            for (QString& variable : variables) {
+                if (variable.startsWith(QStringLiteral("FAKE_CLAUDE_STATE_DIR=")))
+                    variable = QStringLiteral("FAKE_CLAUDE_STATE_DIR=") + machine.path(variable.section(u'=', 1));
+            }
+            TerminalRun claude(claudeCommand(start.skipPermissions), quickStart(machine, variables), project);
+            Question answered = Question::none;
+            for (const Answer& answer : start.answers) {
+                ASSERT_TRUE(claude.waitFor([&] {
+                    const ClaudeScreen screen = claude.screen();
+                    return screen.kind == ClaudeScreen::Kind::inputPrompt ||
+                           (screen.kind == ClaudeScreen::Kind::question && screen.question != answered);
+                })) << rowsOf(claude);
+                ASSERT_EQ(claude.screen(), asking(answer.question)) << rowsOf(claude);
+                // Once drawn whole, the cursor on the sign of the option
+                // chosen at first.
+                EXPECT_TRUE(claude.waitFor([&] {
+                    const std::string chosen = claude.rows()[static_cast<std::size_t>(claude.cursorY())];
+                    const std::string option = answer.question == Question::apiKey ? "2. " : "1. ";
+                    return chosen.find("❯") == static_cast<std::size_t>(claude.cursorX()) &&
+                           chosen.find(option) != std::string::npos;
+                })) << rowsOf(claude);
+                claude.type(answer.keys);
+                answered = answer.question;
+            }
+            if (start.exit >= 0) {
+                ASSERT_TRUE(claude.waitForExit()) << rowsOf(claude);
+                EXPECT_EQ(claude.exitStatus(), start.exit);
+                // Its question stays on the screen; the cursor is under it.
+                EXPECT_EQ(claude.screen(), asking(answered)) << rowsOf(claude);
+                EXPECT_GT(claude.cursorY(), 10);
+                expectModesBack(claude);
+            } else {
+                // The ready prompt, and no other question first.
+                ASSERT_TRUE(claude.waitFor([&] {
+                    const ClaudeScreen screen = claude.screen();
+                    return screen.isReadyPrompt() ||
+                           (screen.kind == ClaudeScreen::Kind::question && screen.question != answered);
+                })) << rowsOf(claude);
+                EXPECT_TRUE(claude.screen().isReadyPrompt()) << rowsOf(claude);
+                claude.type("/exit\r");
+                ASSERT_TRUE(claude.waitForExit());
+                EXPECT_EQ(claude.exitStatus(), 0);
+            }
+            EXPECT_TRUE(ended(machine, claude.pid()));
+        }
+    }
+}
+
+// Every way out puts the terminal's modes back and logs the call's end.
+TEST(FakeClaude, EveryWayOutPutsTheModesBack)
+{
+    struct Case {
+        const char* name;
+        QByteArray keys;  // typed at the ready prompt
+        int signal = 0;   // or sent then
+        int exit;
+        qsizetype sent = 0;   // messages sent
+        bool working = false; // a task is being worked on first
+    };
+    const QList<Case> cases = {
+        {"/exit", QByteArrayLiteral("/exit\r"), 0, 0, 1},
+        {"/exit among blanks", QByteArrayLiteral("  /exit \r"), 0, 0, 1},
+        {"Ctrl+D on an empty box", QByteArrayLiteral("\x04"), 0, 0},
+        {"Ctrl+D on text does nothing, then on the empty box", QByteArrayLiteral("a\x04\x7f\x04"), 0, 0},
+        {"Ctrl+C twice", QByteArrayLiteral("\x03\x03"), 0, 0},
+        {"SIGTERM", {}, SIGTERM, 128 + SIGTERM},
+        {"SIGHUP", {}, SIGHUP, 128 + SIGHUP},
+        {"SIGINT", {}, SIGINT, 128 + SIGINT},
+        {"SIGTERM while a task is worked on", {}, SIGTERM, 128 + SIGTERM, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMachine machine;
+        const Workspace workspace(machine);
+        TerminalRun claude(claudeCommand(), quickStart(machine, {QStringLiteral("FAKE_CLAUDE_WORK_DELAY=600")}),
+                           workspace.folder);
+        ASSERT_TRUE(claude.waitFor([&] { return claude.screen().isReadyPrompt(); })) << rowsOf(claude);
+        if (c.working) {
+            claude.type((kInstruction + workspace.guide() + u'\r').toUtf8());
+            ASSERT_TRUE(claude.waitFor([&] { return writtenPlans(machine).size() == 1; }));
+        }
+        claude.type(c.keys);
+        if (c.signal)
+            claude.signal(c.signal);
+        ASSERT_TRUE(claude.waitForExit()) << rowsOf(claude);
+        EXPECT_EQ(claude.exitStatus(), c.exit);
+        expectModesBack(claude);
+        const QByteArray output = claude.output();
+        EXPECT_GT(output.lastIndexOf("\x1b[?2004l"), output.lastIndexOf("\x1b[?2004h")) << "bracketed paste left on";
+        EXPECT_TRUE(ended(machine, claude.pid()));
+        EXPECT_EQ(sentMessages(machine).size(), c.sent);
+    }
+}
+
+// How a start goes by the start file: the ways a claude can fail a program
+// that types for it.
+TEST(FakeClaude, StartsAsTheStartFileSays)
+{
+    struct Case {
+        const char* mode;
+        QByteArray keys; // typed once the terminal is raw (at once for "exit")
+        int exit;        // -1: still running, ended by SIGTERM
+        QByteArray unread;
+        bool drawn;      // a ready prompt was drawn
+        bool raw;        // the terminal was made raw
+    };
+    const QList<Case> cases = {
+        {"exit", {}, 0, {}, false, false},
+        {"read-one-and-exit", QByteArrayLiteral("xyz"), 0, QByteArrayLiteral("yz"), false, true},
+        {"read-one-and-exit", QByteArrayLiteral("한글"), 0, QByteArrayLiteral("글"), false, true},
+        {"raw-then-exit", QByteArrayLiteral("abc"), 0, QByteArrayLiteral("abc"), false, true},
+        {"deaf", QByteArrayLiteral("hello\r"), -1, QByteArrayLiteral("hello\r"), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        FakeMachine machine;
+        const QString file = machine.path(QStringLiteral("claude.start"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(c.mode) + '\n');
+        out.close();
+        TerminalRun claude(claudeCommand(), quickStart(machine, {QStringLiteral("FAKE_CLAUDE_START_FILE=") + file}),
+                           machine.home);
+        QElapsedTimer clock;
+        clock.start();
+        if (c.raw) {
+            ASSERT_TRUE(claude.waitFor([&] { return claude.raw(); }));
+            clock.start();
+            expectClaudeModes(claude.modes());
+        }
+        claude.type(c.keys);
+        if (c.drawn) {
+            ASSERT_TRUE(claude.waitFor([&] { return claude.screen().isReadyPrompt(); })) << rowsOf(claude);
+            ASSERT_TRUE(claude.waitFor([&] { return claude.waiting() == c.keys.size(); }));
+        }
+        if (c.exit < 0)
+            claude.signal(SIGTERM);
+        ASSERT_TRUE(claude.waitForExit()) << rowsOf(claude);
+        EXPECT_EQ(claude.exitStatus(), c.exit < 0 ? 128 + SIGTERM : c.exit);
+        if (std::string(c.mode) == "raw-then-exit") {
+            EXPECT_GE(secondsSince(clock), 0.5);
+        }
+        if (!c.drawn) {
+            EXPECT_FALSE(claude.screen().kind == ClaudeScreen::Kind::inputPrompt) << rowsOf(claude);
+            EXPECT_FALSE(claude.shows("fake-claude: ready")) << rowsOf(claude);
+        }
+        expectModesBack(claude);
+        EXPECT_EQ(claude.unread(), c.unread);
+        EXPECT_TRUE(sentMessages(machine).isEmpty());
+    }
+}
+
+// Ctrl+Z in a shell with job control: the fake says so, gives the terminal
+// back and stops; `fg` brings it back raw with its box drawn again. Stopped
+// and continued from outside, it stays in the shell's line mode.
+TEST(FakeClaude, CtrlZSuspendsItInAShell)
+{
+    if (!QFile::exists(QStringLiteral("/bin/zsh")))
+        GTEST_SKIP() << "no /bin/zsh";
+    FakeMachine machine;
+    QProcessEnvironment environment = quickStart(machine);
+    environment.insert(QStringLiteral("PATH"), fakesBinDir() + QStringLiteral(":/usr/bin:/bin"));
+    environment.insert(QStringLiteral("TERM"), QStringLiteral("xterm-256color"));
+    TerminalRun shell({QStringLiteral("/bin/zsh"), QStringLiteral("-f"), QStringLiteral("-i")}, environment,
+                      machine.home);
+    ASSERT_TRUE(shell.waitFor([&] { return shell.raw() && !shell.output().isEmpty(); }));
+    shell.type("claude --dangerously-skip-permissions\r");
+    ASSERT_TRUE(shell.waitFor([&] { return shell.screen().isReadyPrompt(); })) << rowsOf(shell);
+    const QList<FakeCall> calls = fakeCallsOfKind(machine.logFile, QStringLiteral("interactive"));
+    ASSERT_EQ(calls.size(), 1);
+    const pid_t claude = static_cast<pid_t>(calls[0].pid);
+
+    shell.type("\x1a");
+    ASSERT_TRUE(shell.waitFor([&] { return processState(claude) == 'T' && shell.shows("zsh: suspended"); }))
+        << rowsOf(shell);
+    EXPECT_TRUE(shell.shows("Claude Code has been suspended. Run `fg` to bring Claude Code back."));
+    EXPECT_FALSE(shell.screen().isReadyPrompt()) << rowsOf(shell);
+
+    shell.type("fg\r");
+    ASSERT_TRUE(shell.waitFor([&] { return shell.screen().isReadyPrompt(); })) << rowsOf(shell);
+    expectClaudeModes(shell.modes());
+    shell.type("back\r");
+    ASSERT_TRUE(shell.waitFor([&] { return sentMessages(machine) == QStringList{QStringLiteral("back")}; }))
+        << rowsOf(shell);
+
+    shell.signalForeground(SIGSTOP);
+    ASSERT_TRUE(shell.waitFor([&] { return shell.shows("suspended (signal)"); })) << rowsOf(shell);
+    shell.type("fg\r");
+    ASSERT_TRUE(shell.waitFor([&] { return processState(claude) != 'T' && shell.shows("continued"); }))
+        << rowsOf(shell);
+    // A key in the shell's line mode reaches it; by the time it is shown in
+    // the box the fake has done whatever it does on being continued.
+    shell.type("more\n");
+    ASSERT_TRUE(shell.waitFor([&] { return shell.shows("❯\u00a0…"); })) << rowsOf(shell);
+    EXPECT_FALSE(shell.screen().isReadyPrompt()) << rowsOf(shell);
+    EXPECT_NE(shell.modes().c_lflag & ICANON, 0u) << "raw again";
+    ::kill(claude, SIGTERM);
+    ASSERT_TRUE(shell.waitFor([&] { return ended(machine, claude); }));
+}
+
+// Without a terminal, standard input is read the same way.
+TEST(FakeClaude, WithoutATerminalReadsStandardInput)
+{
+    FakeMachine machine;
+    QProcess claude;
+    claude.setProcessEnvironment(quickStart(machine));
+    claude.setWorkingDirectory(machine.home);
+    claude.start(fakeClaudePath(), {});
+    QByteArray output;
+    ASSERT_TRUE(waitUntil([&] {
+        output += claude.readAllStandardOutput();
+        return output.contains("fake-claude: ready");
+    }));
+    claude.write("first\nline\rsecond\r/exit\r");
+    ASSERT_TRUE(claude.waitForFinished(kWaitDeadlineMs));
+    EXPECT_EQ(claude.exitCode(), 0);
+    EXPECT_EQ(sentMessages(machine), (QStringList{QStringLiteral("first\nline"), QStringLiteral("second"),
+                                                  QStringLiteral("/exit")}));
+    const QList<FakeCall> calls = fakeCallsOfKind(machine.logFile, QStringLiteral("interactive"));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].stdinKind, QStringLiteral("other"));
 }
