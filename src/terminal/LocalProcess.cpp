@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/eventfd.h>
 #if defined(__APPLE__)
 #include <sys/event.h>
@@ -164,6 +165,115 @@ bool LocalProcess::createPTY()
     return true;
 }
 
+pid_t LocalProcess::spawnChild(const char* path, char* const argv[], char* const envp[])
+{
+    auto failed = [&](int error) {
+        logLine("[LocalProcess] 프로세스 시작 실패: " + std::string(std::strerror(error)) + " (" + path + ")");
+        return pid_t(-1);
+    };
+#if defined(__GLIBC__)
+    // Spawned without a copy of this process: after a fork every page of
+    // the parent (the screen images, the scroll-back) turns copy-on-write,
+    // and the next write to each one faults, a stall of tens of
+    // milliseconds on the first frame that follows. The child starts a
+    // session of its own, takes the terminal as its controlling one by
+    // opening it there, and keeps no other descriptor and no signal
+    // disposition or mask of this process.
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_t actions;
+    if (const int error = ::posix_spawnattr_init(&attributes); error != 0)
+        return failed(error);
+    if (const int error = ::posix_spawn_file_actions_init(&actions); error != 0) {
+        ::posix_spawnattr_destroy(&attributes);
+        return failed(error);
+    }
+    sigset_t defaults;
+    sigfillset(&defaults);
+    sigdelset(&defaults, SIGKILL);
+    sigdelset(&defaults, SIGSTOP);
+    sigset_t none;
+    sigemptyset(&none);
+    int error = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    if (error == 0)
+        error = ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    if (error == 0)
+        error = ::posix_spawnattr_setsigmask(&attributes, &none);
+    if (error == 0)
+        error = ::posix_spawn_file_actions_addopen(&actions, 0, m_slavePath.c_str(), O_RDWR, 0);
+    if (error == 0)
+        error = ::posix_spawn_file_actions_adddup2(&actions, 0, 1);
+    if (error == 0)
+        error = ::posix_spawn_file_actions_adddup2(&actions, 0, 2);
+    if (error == 0)
+        error = ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    pid_t pid = -1;
+    if (error == 0)
+        error = ::posix_spawn(&pid, path, &actions, &attributes, argv, envp);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+    if (error != 0)
+        return failed(error);
+    return pid;
+#else
+    // Everything the child needs is prepared by the caller: after fork only
+    // async-signal-safe calls are made.
+    long maxFd = ::sysconf(_SC_OPEN_MAX);
+    if (maxFd < 0 || maxFd > 65536)
+        maxFd = 65536;
+    // Tells the parent the exec's errno; closed by a successful exec.
+    int statusPipe[2];
+    if (::pipe2(statusPipe, O_CLOEXEC) != 0)
+        return failed(errno);
+    const int slave = m_slaveFd;
+    const int statusWrite = statusPipe[1];
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        struct sigaction defaultAction {};
+        defaultAction.sa_handler = SIG_DFL;
+        for (int sig = 1; sig < NSIG; ++sig) {
+            if (sig != SIGKILL && sig != SIGSTOP)
+                ::sigaction(sig, &defaultAction, nullptr);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+        ::dup2(slave, 0);
+        ::dup2(slave, 1);
+        ::dup2(slave, 2);
+        // Nothing else of this process reaches the child.
+        for (long fd = 3; fd < maxFd; ++fd) {
+            if (fd != statusWrite)
+                ::close(static_cast<int>(fd));
+        }
+        ::execve(path, argv, envp);
+        const int error = errno;
+        [[maybe_unused]] const ssize_t n = ::write(statusWrite, &error, sizeof error);
+        ::_exit(127);
+    }
+    ::close(statusPipe[1]);
+    if (pid < 0) {
+        const int error = errno;
+        ::close(statusPipe[0]);
+        return failed(error);
+    }
+    int execError = 0;
+    ssize_t got;
+    do {
+        got = ::read(statusPipe[0], &execError, sizeof execError);
+    } while (got < 0 && errno == EINTR);
+    ::close(statusPipe[0]);
+    if (got > 0) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return failed(execError);
+    }
+    return pid;
+#endif
+}
+
 void LocalProcess::startProcess(const std::string& executable, const std::vector<std::string>& args,
                                 const std::optional<std::vector<std::string>>& environment)
 {
@@ -202,8 +312,6 @@ void LocalProcess::startProcess(const std::string& executable, const std::vector
         m_currentRows = size.rows;
     }
 
-    // Everything the child needs is prepared here: after fork only
-    // async-signal-safe calls are made.
     std::vector<std::string> argStrings;
     argStrings.push_back(executable);
     argStrings.insert(argStrings.end(), args.begin(), args.end());
@@ -216,73 +324,9 @@ void LocalProcess::startProcess(const std::string& executable, const std::vector
     for (std::string& e : envStrings)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    const char* path = executable.c_str();
-    long maxFd = ::sysconf(_SC_OPEN_MAX);
-    if (maxFd < 0 || maxFd > 65536)
-        maxFd = 65536;
 
-    // Tells the parent the exec's errno; closed by a successful exec.
-    int statusPipe[2];
-    if (::pipe2(statusPipe, O_CLOEXEC) != 0) {
-        logLine("[LocalProcess] 프로세스 시작 실패: " + std::string(std::strerror(errno)));
-        stop();
-        return;
-    }
-    const int slave = m_slaveFd;
-    const int statusWrite = statusPipe[1];
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        struct sigaction defaultAction {};
-        defaultAction.sa_handler = SIG_DFL;
-        for (int sig = 1; sig < NSIG; ++sig) {
-            if (sig != SIGKILL && sig != SIGSTOP)
-                ::sigaction(sig, &defaultAction, nullptr);
-        }
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::setsid();
-        ::ioctl(slave, TIOCSCTTY, 0);
-        ::dup2(slave, 0);
-        ::dup2(slave, 1);
-        ::dup2(slave, 2);
-        // Nothing else of this process reaches the child.
-        auto closeFrom = [maxFd](int first, int last) {
-            if (first > last)
-                return;
-            if (::syscall(SYS_close_range, static_cast<unsigned>(first), static_cast<unsigned>(last), 0u) != 0) {
-                for (long fd = first; fd <= last && fd < maxFd; ++fd)
-                    ::close(static_cast<int>(fd));
-            }
-        };
-        closeFrom(3, statusWrite - 1);
-        closeFrom(statusWrite + 1, 0x7fffffff);
-        ::execve(path, argv.data(), envp.data());
-        const int error = errno;
-        [[maybe_unused]] const ssize_t n = ::write(statusWrite, &error, sizeof error);
-        ::_exit(127);
-    }
-    ::close(statusPipe[1]);
+    const pid_t pid = spawnChild(executable.c_str(), argv.data(), envp.data());
     if (pid < 0) {
-        const int error = errno;
-        ::close(statusPipe[0]);
-        logLine("[LocalProcess] 프로세스 시작 실패: " + std::string(std::strerror(error)));
-        stop();
-        return;
-    }
-    int execError = 0;
-    ssize_t got;
-    do {
-        got = ::read(statusPipe[0], &execError, sizeof execError);
-    } while (got < 0 && errno == EINTR);
-    ::close(statusPipe[0]);
-    if (got > 0) {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        logLine("[LocalProcess] 프로세스 시작 실패: " + std::string(std::strerror(execError)) + " (" + executable +
-                ")");
         stop();
         return;
     }

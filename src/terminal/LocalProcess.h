@@ -163,6 +163,9 @@ public:
 
 private:
     bool createPTY();
+    // The child on the terminal's other side, or -1 (logged) when it could
+    // not be started.
+    pid_t spawnChild(const char* path, char* const argv[], char* const envp[]);
     void startThreads();
     void readerLoop();
     void writerLoop();

@@ -311,6 +311,10 @@ void TerminalPainter::paintRows(QPainter& painter, const Buffer& buffer, const T
 
     std::vector<GlyphItem>& glyphItems = m_glyphItems;
     glyphItems.clear();
+    // Room for a glyph in every cell at once: grown a piece at a time, a
+    // first full screen spent more on copying and faulting in the growing
+    // list than on drawing.
+    glyphItems.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
     std::vector<GlyphStyle>& glyphStyles = m_glyphStyles;
     glyphStyles.clear();
     struct Fill {

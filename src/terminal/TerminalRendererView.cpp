@@ -118,19 +118,27 @@ void TerminalRendererView::feedPendingOutput(bool arrived)
     const int shownLine = before->yDisp;
     const int ringStart = before->lines.startIndex();
     // Small slices, so that even the dearest output (a screenful per repeat
-    // sequence) overruns the turn's time by little: a slice that takes more
-    // than a quarter of the turn halves the next ones, down to a few bytes; a
-    // cheap one doubles them again, up to feedSliceBytes.
+    // sequence, into a scroll-back still growing) overruns the turn's time
+    // by little. Output arriving after a quiet spell starts with the
+    // smallest slice; a cheap slice doubles the next ones, up to
+    // feedSliceBytes; one that takes more than a quarter of the turn shrinks
+    // them to what would have taken an eighth, down to a few bytes.
+    if (arrived)
+        m_sliceBytes = minimumSliceBytes;
     while (m_pendingOffset < m_pendingOutput.size()) {
         const std::size_t size = std::min(m_sliceBytes, m_pendingOutput.size() - m_pendingOffset);
         const qint64 start = elapsed.nsecsElapsed();
         m_terminal.feed(std::span<const std::uint8_t>(m_pendingOutput.data() + m_pendingOffset, size));
         m_pendingOffset += size;
         const qint64 now = elapsed.nsecsElapsed();
-        if (now - start > budgetNs / 4)
-            m_sliceBytes = std::max<std::size_t>(m_sliceBytes / 2, minimumSliceBytes);
-        else if (now - start < budgetNs / 32 && size == m_sliceBytes)
+        const qint64 spent = now - start;
+        if (spent > budgetNs / 4) {
+            const auto fitting = static_cast<std::size_t>(static_cast<double>(size) * static_cast<double>(budgetNs / 8) /
+                                                          static_cast<double>(spent));
+            m_sliceBytes = std::clamp(fitting, minimumSliceBytes, std::max(m_sliceBytes / 2, minimumSliceBytes));
+        } else if (spent < budgetNs / 32 && size == m_sliceBytes) {
             m_sliceBytes = std::min(m_sliceBytes * 2, feedSliceBytes);
+        }
         if (now >= budgetNs)
             break;
     }

@@ -15,12 +15,15 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -338,6 +341,58 @@ TEST_F(LocalProcessTest, ChildHasOnlyItsTerminalAsDescriptorsAndOwnsIt)
     EXPECT_NE(recorder.output.find("STD-TTY"), std::string::npos) << recorder.output;
     EXPECT_NE(recorder.output.find("HAS-CTTY"), std::string::npos) << recorder.output;
     EXPECT_NE(recorder.output.find("SESSION-LEADER"), std::string::npos) << recorder.output;
+}
+
+TEST_F(LocalProcessTest, ChildStartsWithNoSignalIgnoredOrBlocked)
+{
+    // What a desktop process often sets for itself: the child (a shell, then
+    // claude) must not inherit it.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before {};
+    ::sigaction(SIGPIPE, &ignore, &before);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR2);
+    sigset_t maskBefore;
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &maskBefore);
+    process->startProcess("/bin/cat", {"/proc/self/status"}, environment());
+    ::pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
+    ::sigaction(SIGPIPE, &before, nullptr);
+    ASSERT_TRUE(process->isRunning());
+    ASSERT_TRUE(waitForEnd());
+    // The signals between the classic ones and SIGRTMIN belong to the C
+    // library, which keeps them for itself.
+    auto mask = [&](const std::string& field) -> std::optional<unsigned long long> {
+        const auto at = recorder.output.find(field + ":\t");
+        if (at == std::string::npos)
+            return std::nullopt;
+        unsigned long long value = std::stoull(recorder.output.substr(at + field.size() + 2, 16), nullptr, 16);
+        for (int sig = 32; sig < SIGRTMIN; ++sig)
+            value &= ~(1ULL << (sig - 1));
+        return value;
+    };
+    EXPECT_EQ(mask("SigBlk"), 0ULL) << recorder.output;
+    EXPECT_EQ(mask("SigIgn"), 0ULL) << recorder.output;
+}
+
+TEST_F(LocalProcessTest, StartingAChildLeavesThisProcessMemoryWritable)
+{
+    // A child made by copying this process would turn every page of it
+    // copy-on-write, and the first write to each afterwards would fault: a
+    // stall over the screen images on the next frame.
+    constexpr std::size_t pages = 8192;
+    const auto pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<char> memory(pages * pageSize, 1);
+    start("/bin/true", {});
+    ASSERT_TRUE(waitForEnd());
+    rusage before {};
+    ::getrusage(RUSAGE_THREAD, &before);
+    for (std::size_t page = 0; page < pages; ++page)
+        memory[page * pageSize] = 2;
+    rusage after {};
+    ::getrusage(RUSAGE_THREAD, &after);
+    EXPECT_LT(after.ru_minflt - before.ru_minflt, static_cast<long>(pages / 8));
 }
 
 TEST_F(LocalProcessTest, FloodWithSlowConsumerStaysBoundedAndLosesNothing)
