@@ -27,7 +27,8 @@
 # - orva_terminal_stall_benchmark at 120x40 and 250x70: the longest main-loop
 #   turn and the longest frame while a flood is drawn;
 # - scripts/typing-latency.sh with tools/xprobe.c: key to pixel of the
-#   latency benchmark's window (software and OpenGL), xterm and alacritty.
+#   latency benchmark's window (software and OpenGL), its plain Qt window
+#   (the floor of any Qt window on the display), xterm and alacritty.
 set -euo pipefail
 
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/setup.sh"
@@ -104,7 +105,7 @@ for grid in 120x40 250x70; do
         measure "stall_${grid}_${flood}_frame" "$grid, $flood flood: longest frame (ms)"
     done
 done
-terminals="orva-software orva-opengl xterm alacritty"
+terminals="orva-software orva-opengl qt-plain xterm alacritty"
 for t in $terminals; do
     measure "keys_${t}_median" "key to pixel, $t, median (ms)"
     measure "keys_${t}_p90" "key to pixel, $t, 90th percentile (ms)"

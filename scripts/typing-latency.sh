@@ -1,8 +1,11 @@
 #!/bin/sh
 # Typing latency of the terminal item beside xterm and alacritty, measured the
-# same way for all three in one virtual X display: a probe sends a key through
+# same way for all of them in one virtual X display: a probe sends a key through
 # the X server (XTest) and polls the window's pixels until any change; /bin/sh
-# echoes the key. The terminals take turns, several rounds.
+# echoes the key. The terminals take turns, several rounds. qt-plain is the
+# floor of any window made with this Qt on the display: the latency
+# benchmark's plainest client (a raster window that paints the shell's echo
+# at once, with no scene graph and no emulator).
 #
 #   scripts/typing-latency.sh [PROBE] [ROUNDS] [KEYS]
 #
@@ -54,7 +57,7 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
 mkdir -p "$work/home"
 export HOME="$work/home" ENV=/dev/null PS1='$ '
 
-terminals="orva-software orva-opengl"
+terminals="orva-software orva-opengl qt-plain"
 command -v xterm >/dev/null && terminals="$terminals xterm"
 command -v alacritty >/dev/null && terminals="$terminals alacritty"
 
@@ -63,6 +66,7 @@ for round in $(seq "$rounds"); do
         case "$t" in
         orva-software) set -- env QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software "$harness" --window ;;
         orva-opengl) set -- env QT_QPA_PLATFORM=xcb "$harness" --window ;;
+        qt-plain) set -- env QT_QPA_PLATFORM=xcb "$harness" --plain-window ;;
         xterm) set -- xterm -e /bin/sh ;;
         alacritty) set -- alacritty -e /bin/sh ;;
         esac

@@ -673,13 +673,17 @@ QSGNode* TerminalRendererView::updatePaintNode(QSGNode* oldNode, UpdatePaintNode
     }
     auto* track = static_cast<QSGRectangleNode*>(root->childAtIndex(rows));
     auto* knob = static_cast<QSGRectangleNode*>(root->childAtIndex(rows + 1));
+    // Set only when they differ: the renderer redraws a node given its
+    // colour again.
     if (track->rect() != scrollerRect())
         track->setRect(scrollerRect());
-    track->setColor(QColor(28, 28, 28));
+    if (track->color() != QColor(28, 28, 28))
+        track->setColor(QColor(28, 28, 28));
     const QRectF knobRect = canScroll() ? scrollerKnobRect() : QRectF();
     if (knob->rect() != knobRect)
         knob->setRect(knobRect);
-    knob->setColor(QColor(110, 110, 110));
+    if (knob->color() != QColor(110, 110, 110))
+        knob->setColor(QColor(110, 110, 110));
     return root;
 }
 

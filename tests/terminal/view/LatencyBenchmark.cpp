@@ -4,6 +4,7 @@
 //
 //   orva_terminal_latency_benchmark [--keys N] [--cols C --rows R]
 //   orva_terminal_latency_benchmark --window [--cols C --rows R]
+//   orva_terminal_latency_benchmark --plain-window
 //
 // The first form types N keys (50) one at a time, each after the last one's
 // frame and a pause, and prints the median and 90th percentile of the time
@@ -18,7 +19,11 @@
 //
 // The second form only shows the window, prints its X window id and runs until
 // the shell ends, so that a probe outside (an X display's own key events and
-// pixels) measures it like any other terminal window.
+// pixels) measures it like any other terminal window. The third shows the
+// floor of any window made with this Qt on this display: the simplest Qt
+// client that echoes a key through a pseudo-terminal (a raster window, no
+// scene graph, no emulator, the shell read on the main thread and every
+// echo painted at once), measured by the same probe.
 //
 // It runs on the platform Qt picks: QT_QPA_PLATFORM=offscreen, or an X display
 // (xvfb-run) with QT_QUICK_BACKEND=software or OpenGL.
@@ -30,6 +35,10 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QKeyEvent>
+#include <QPaintEvent>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -357,6 +366,90 @@ int runWindow(int cols, int rows)
     return QGuiApplication::exec();
 }
 
+// The floor: /bin/sh's echo shown by a window that draws the lines it read,
+// each change flushed as the rows it touched (as the terminal item does).
+class PlainEchoWindow : public QRasterWindow {
+public:
+    explicit PlainEchoWindow(int master) : m_master(master), m_lines(1)
+    {
+        m_font.setFamily(QStringLiteral("DejaVu Sans Mono"));
+        m_font.setPixelSize(13);
+    }
+    void append(const QByteArray& bytes)
+    {
+        const int firstRow = static_cast<int>(m_lines.size()) - 1;
+        for (const QChar c : QString::fromUtf8(bytes)) {
+            if (c == u'\n')
+                m_lines.emplace_back();
+            else if (c == u'\b' && !m_lines.back().isEmpty())
+                m_lines.back().chop(1);
+            else if (c.isPrint())
+                m_lines.back() += c;
+        }
+        const int lineHeight = QFontMetrics(m_font).height();
+        update(QRect(0, firstRow * lineHeight, width(), (static_cast<int>(m_lines.size()) - firstRow) * lineHeight));
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const QByteArray bytes = event->text().toUtf8();
+        if (!bytes.isEmpty())
+            [[maybe_unused]] const ssize_t n = ::write(m_master, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), Qt::black);
+        painter.setPen(Qt::white);
+        painter.setFont(m_font);
+        const QFontMetrics metrics(m_font);
+        for (std::size_t row = 0; row < m_lines.size(); ++row) {
+            const int top = static_cast<int>(row) * metrics.height();
+            if (top + metrics.height() > event->rect().top() && top <= event->rect().bottom())
+                painter.drawText(0, top + metrics.ascent(), m_lines[row]);
+        }
+    }
+
+private:
+    int m_master;
+    QFont m_font;
+    std::vector<QString> m_lines;
+};
+
+int runPlainWindow(int cols, int rows)
+{
+    QTemporaryDir home;
+    const BareShell shell = startBareShell(home);
+    if (shell.pid <= 0)
+        return 1;
+    PlainEchoWindow window(shell.master);
+    // The size of the terminal item's window for the same grid.
+    const orva::TerminalRendererView probe;
+    window.resize(static_cast<int>(std::ceil(probe.cellWidth() * cols + orva::TerminalRendererView::scrollerWidth)),
+                  static_cast<int>(std::ceil(probe.cellHeight() * rows)));
+    window.setTitle(QStringLiteral("orva-latency-plain"));
+    QSocketNotifier output(shell.master, QSocketNotifier::Read);
+    QObject::connect(&output, &QSocketNotifier::activated, qApp, [&] {
+        char buffer[4096];
+        const ssize_t n = ::read(shell.master, buffer, sizeof buffer);
+        if (n <= 0) {
+            output.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        window.append(QByteArray(buffer, static_cast<qsizetype>(n)));
+    });
+    window.show();
+    runUntil([&] { return window.isExposed(); }, 10000);
+    std::fprintf(results, "window 0x%llx\n", static_cast<unsigned long long>(window.winId()));
+    std::fflush(results);
+    const int status = QGuiApplication::exec();
+    endBareShell(shell);
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -369,9 +462,12 @@ int main(int argc, char** argv)
     int cols = 80;
     int rows = 24;
     bool window = false;
+    bool plainWindow = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0)
             window = true;
+        else if (std::strcmp(argv[i], "--plain-window") == 0)
+            plainWindow = true;
         else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc)
             keys = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--cols") == 0 && i + 1 < argc)
@@ -386,5 +482,7 @@ int main(int argc, char** argv)
         auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
     }
+    if (plainWindow)
+        return runPlainWindow(cols, rows);
     return window ? runWindow(cols, rows) : runKeys(keys, cols, rows);
 }
