@@ -24,7 +24,8 @@
 #   50 MiB through the work screen's terminal, the repeat flood, typing in the
 #   window;
 # - scripts/replay-throughput.sh: the replay tool as a whole process;
-# - orva_terminal_stall_benchmark at 120x40 and 250x70: the longest main-loop
+# - orva_terminal_stall_benchmark at 120x40, 250x70 and the largest window of a
+#   2560x1440 screen (its grid is in its output): the longest main-loop
 #   turn and the longest frame while a flood is drawn;
 # - scripts/typing-latency.sh with tools/xprobe.c: key to pixel of the
 #   latency benchmark's window (software and OpenGL), its plain Qt window
@@ -99,10 +100,13 @@ measure app_keys "keys typed into the work screen's terminal, key to frame, medi
 for input in plain sgr redraw; do
     measure "replay_$input" "replay tool, $input, fastest of 3 (MB/s)"
 done
-for grid in 120x40 250x70; do
+# A grid in cells, or a screen in pixels whose largest window is measured.
+stall_grids="120x40 250x70 screen-2560x1440"
+stall_label() { if [[ $1 == screen-* ]]; then echo "largest window of ${1#screen-}"; else echo "$1"; fi; }
+for grid in $stall_grids; do
     for flood in repeat text; do
-        measure "stall_${grid}_${flood}_turn" "$grid, $flood flood: longest main-loop turn (ms)"
-        measure "stall_${grid}_${flood}_frame" "$grid, $flood flood: longest frame (ms)"
+        measure "stall_${grid}_${flood}_turn" "$(stall_label "$grid"), $flood flood: longest main-loop turn (ms)"
+        measure "stall_${grid}_${flood}_frame" "$(stall_label "$grid"), $flood flood: longest frame (ms)"
     done
 done
 terminals="orva-software orva-opengl qt-plain xterm alacritty"
@@ -140,11 +144,12 @@ for round in $(seq "$rounds"); do
         record "replay_$input" "$round" "$(awk -F'|' -v i=" $input " '$2 == i { print $3 + 0 }' "$replay")"
     done
 
-    for grid in 120x40 250x70; do
+    for grid in $stall_grids; do
         stall="$out/stall-$grid.$round"
         : > "$stall"
+        if [[ $grid == screen-* ]]; then size=(--screen "${grid#screen-}"); else size=(--cols "${grid%x*}" --rows "${grid#*x}"); fi
         [[ -x $stall_benchmark ]] && QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software "$stall_benchmark" \
-            --cols "${grid%x*}" --rows "${grid#*x}" > "$stall" 2>&1 || true
+            "${size[@]}" > "$stall" 2>&1 || true
         for flood in repeat text; do
             case $flood in repeat) line="repeat flood" ;; text) line="50 MB of text" ;; esac
             record "stall_${grid}_${flood}_turn" "$round" "$(stall_figure "$stall" "$line" "longest stall")"
