@@ -119,12 +119,13 @@ void TerminalRendererView::feedPendingOutput(bool arrived)
     const int ringStart = before->lines.startIndex();
     // Small slices, so that even the dearest output (a screenful per repeat
     // sequence, into a scroll-back still growing) overruns the turn's time
-    // by little. Output arriving after a quiet spell starts with the
-    // smallest slice; a cheap slice doubles the next ones, up to
-    // feedSliceBytes; one that takes more than a quarter of the turn shrinks
-    // them to what would have taken an eighth, down to a few bytes.
-    if (arrived)
-        m_sliceBytes = minimumSliceBytes;
+    // by little. More than a slice arriving after a quiet spell starts with
+    // a smaller one (what fits in one is still fed in one); a cheap slice
+    // doubles the next ones, up to feedSliceBytes; one that takes more than
+    // a quarter of the turn shrinks them to what would have taken an eighth,
+    // down to a few bytes.
+    if (arrived && pendingOutput() > feedSliceBytes)
+        m_sliceBytes = firstBurstSliceBytes;
     while (m_pendingOffset < m_pendingOutput.size()) {
         const std::size_t size = std::min(m_sliceBytes, m_pendingOutput.size() - m_pendingOffset);
         const qint64 start = elapsed.nsecsElapsed();

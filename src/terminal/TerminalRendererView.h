@@ -87,6 +87,7 @@ public:
     static constexpr qint64 feedBudgetMs = 4;
     static constexpr std::size_t feedSliceBytes = 256;
     static constexpr std::size_t minimumSliceBytes = 8;
+    static constexpr std::size_t firstBurstSliceBytes = 64;
     // Output received and not yet fed.
     std::size_t pendingOutput() const { return m_pendingOutput.size() - m_pendingOffset; }
     void feedText(std::string_view text);
