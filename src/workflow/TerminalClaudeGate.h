@@ -157,8 +157,9 @@ public:
     // The panel's guarded claude has ended (its unread input discarded).
     void readerGone(pid_t reader);
 
-    // One look at the terminal; the gate's timer calls it while it watches.
-    void poll();
+    // One look at the terminal; the gate's timer calls it while it watches
+    // (and a test, to have the gate see what the screen shows now).
+    Q_INVOKABLE void poll();
     // The notice's button.
     Q_INVOKABLE void act();
 

@@ -110,6 +110,10 @@ TestCase {
     // The person quits claude at its box and the shell's prompt is back.
     function quitClaude(panel, pid) {
         waitForBox(panel)
+        // The gate sees the box before claude goes (its own look comes every
+        // 50 ms, later on a busy machine, and a claude gone before it was
+        // seen at its box is one that ended early).
+        panel.wrapper.claudeGate.poll()
         type(panel, "/exit")
         tryVerify(() => screenHolds(panel, "/exit"), helpers.waitDeadline)
         type(panel, "\r")
