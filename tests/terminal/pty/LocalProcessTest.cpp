@@ -554,6 +554,9 @@ TEST_F(LocalProcessTest, UnreadBytesOfAGuardedReaderThatEndsAreDiscarded)
         EXPECT_EQ(after->personBytes, payload.size());
         EXPECT_EQ(after->personBytesElsewhere, guarded ? 0u : payload.size());
         if (guarded) {
+            // Told from the guard's thread through the main loop: on a busy
+            // machine that may come after the shell's echo.
+            EXPECT_TRUE(queue.pumpUntil([&] { return !gone.empty(); }));
             ASSERT_EQ(gone.size(), 1u);
             EXPECT_EQ(gone[0].first, reader->pid);
             EXPECT_EQ(gone[0].second, payload.size()) << "the person's bytes up to the discard";
