@@ -56,8 +56,9 @@ TestCase {
     // line editor reads, before it runs it.
     function zshrc() { return helpers.rootPath + "/home/.zshrc" }
     function zshLinesLog() { return helpers.rootPath + "/zsh-lines.log" }
-    function recordShellLines() {
-        verify(helpers.writeFile(zshrc(), "zshaddhistory() { print -r -- \"${1%$'\\n'}\" >> '" + zshLinesLog() + "' }\n"))
+    function recordShellLines(moreSettings) {
+        verify(helpers.writeFile(zshrc(), (moreSettings || "")
+                                 + "zshaddhistory() { print -r -- \"${1%$'\\n'}\" >> '" + zshLinesLog() + "' }\n"))
     }
     function shellLines() {
         const text = helpers.readFile(zshLinesLog())
@@ -510,7 +511,11 @@ TestCase {
     // next claude, started once the person has cleared the shell's line.
     function test_whatAGoneClaudeLeftUnreadReachesNoShell() {
         helpers.setBoolDefault("hasLaunchedBefore", false)
-        recordShellLines()
+        // The person's zsh keeps its terminal modes (ttyctl -f). Without it,
+        // zsh takes on the raw modes the killed claude left, Ctrl+C no longer
+        // clears its line (docs/terminal.md), and a shell that read the
+        // pasted text before it was discarded keeps it there.
+        recordShellLines("ttyctl -f\n")
         const markers = helpers.rootPath + "/markers-unread"
         verify(helpers.makeFolder(markers))
         rig.setFakeClaudeStart("deaf")
