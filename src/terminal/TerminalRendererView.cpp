@@ -24,6 +24,10 @@ namespace orva {
 
 namespace {
 
+// The scroll bar's two colours, shared by the scene-graph and painted drawings.
+constexpr QColor scrollerTrackColor(28, 28, 28);
+constexpr QColor scrollerKnobColor(110, 110, 110);
+
 qint64 steadyNanoseconds()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -678,13 +682,13 @@ QSGNode* TerminalRendererView::updatePaintNode(QSGNode* oldNode, UpdatePaintNode
     // colour again.
     if (track->rect() != scrollerRect())
         track->setRect(scrollerRect());
-    if (track->color() != QColor(28, 28, 28))
-        track->setColor(QColor(28, 28, 28));
+    if (track->color() != scrollerTrackColor)
+        track->setColor(scrollerTrackColor);
     const QRectF knobRect = canScroll() ? scrollerKnobRect() : QRectF();
     if (knob->rect() != knobRect)
         knob->setRect(knobRect);
-    if (knob->color() != QColor(110, 110, 110))
-        knob->setColor(QColor(110, 110, 110));
+    if (knob->color() != scrollerKnobColor)
+        knob->setColor(scrollerKnobColor);
     return root;
 }
 
@@ -705,9 +709,9 @@ void TerminalRendererView::render(QPainter& painter)
 
     // Scroll bar: track, and the knob while there is something to scroll.
     const QRectF track = scrollerRect();
-    painter.fillRect(track, QColor(28, 28, 28));
+    painter.fillRect(track, scrollerTrackColor);
     if (canScroll())
-        painter.fillRect(scrollerKnobRect(), QColor(110, 110, 110));
+        painter.fillRect(scrollerKnobRect(), scrollerKnobColor);
 }
 
 const QImage& TerminalRendererView::screenImage() const

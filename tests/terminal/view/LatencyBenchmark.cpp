@@ -290,11 +290,18 @@ struct Window {
     orva::LocalProcessTerminalView* view = nullptr;
 };
 
+// The window that holds a grid of cols x rows cells of this view's font, with
+// its scroll bar.
+QSize gridWindowSize(const orva::TerminalRendererView& view, int cols, int rows)
+{
+    return QSize(static_cast<int>(std::ceil(view.cellWidth() * cols + orva::TerminalRendererView::scrollerWidth)),
+                 static_cast<int>(std::ceil(view.cellHeight() * rows)));
+}
+
 void buildWindow(Window& w, int cols, int rows)
 {
     w.view = new orva::LocalProcessTerminalView(cols, rows, w.window.contentItem());
-    const QSize size(static_cast<int>(std::ceil(w.view->cellWidth() * cols + orva::TerminalRendererView::scrollerWidth)),
-                     static_cast<int>(std::ceil(w.view->cellHeight() * rows)));
+    const QSize size = gridWindowSize(*w.view, cols, rows);
     w.window.resize(size);
     w.view->setSize(QSizeF(size));
     w.window.setTitle(QStringLiteral("orva-latency"));
@@ -427,8 +434,7 @@ int runPlainWindow(int cols, int rows)
     PlainEchoWindow window(shell.master);
     // The size of the terminal item's window for the same grid.
     const orva::TerminalRendererView probe;
-    window.resize(static_cast<int>(std::ceil(probe.cellWidth() * cols + orva::TerminalRendererView::scrollerWidth)),
-                  static_cast<int>(std::ceil(probe.cellHeight() * rows)));
+    window.resize(gridWindowSize(probe, cols, rows));
     window.setTitle(QStringLiteral("orva-latency-plain"));
     QSocketNotifier output(shell.master, QSocketNotifier::Read);
     QObject::connect(&output, &QSocketNotifier::activated, qApp, [&] {
