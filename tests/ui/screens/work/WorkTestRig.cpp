@@ -8,6 +8,7 @@
 #include "workspace/DirectoryAccessService.h"
 #include "workspace/XcodeService.h"
 
+#include "terminal/ClaudeScreen.h"
 #include "terminal/LocalProcessTerminalView.h"
 #include "terminal/ProcessInfo.h"
 #include "terminal/core/ScreenText.h"
@@ -154,6 +155,12 @@ QString WorkTestRig::screenText(QObject* terminalView) const
     for (const std::string& row : screenLines(view->terminal()))
         rows << QString::fromStdString(row);
     return rows.join(QLatin1Char('\n'));
+}
+
+bool WorkTestRig::showsClaudeReadyBox(QObject* terminalView) const
+{
+    auto* view = qobject_cast<LocalProcessTerminalView*>(terminalView);
+    return view && recognizeClaudeScreen(view->terminal()).isReadyPrompt();
 }
 
 QString WorkTestRig::useRealClaude() const

@@ -58,6 +58,9 @@ public:
     Q_INVOKABLE void setEnvironment(const QString& name, const QString& value) const;
     // The rows of a terminal view's live screen, joined by line feeds.
     Q_INVOKABLE QString screenText(QObject* terminalView) const;
+    // The live screen shows claude's empty input box, as the gate reads it
+    // (its rules, its prompt row and the cursor in it).
+    Q_INVOKABLE bool showsClaudeReadyBox(QObject* terminalView) const;
 
     // The real claude CLI installed in the build folder (ORVA_REAL_CLAUDE),
     // made the `claude` the terminals find, offline and without a login: a

@@ -91,10 +91,10 @@ TestCase {
     function screenHolds(panel, text) {
         return rig.screenText(panel.wrapper.terminalView).indexOf(text) >= 0
     }
-    // The fake's ready box: its prompt sign, a no-break space, nothing after.
+    // claude's empty box, whole (its rules and the cursor in it), as the gate
+    // reads the screen: a prompt row alone may be a box still being drawn.
     function waitForBox(panel) {
-        tryVerify(() => rig.screenText(panel.wrapper.terminalView).split("\n").indexOf("\u276f\u00a0") >= 0
-                  || rig.screenText(panel.wrapper.terminalView).split("\n").indexOf("\u276f") >= 0,
+        tryVerify(() => rig.showsClaudeReadyBox(panel.wrapper.terminalView),
                   helpers.waitDeadline, "claude's box never showed: " + rig.screenText(panel.wrapper.terminalView))
     }
     // A question drawn by the claude just started: the shell's echo of its
