@@ -17,7 +17,7 @@ export QT_QUICK_BACKEND="${QT_QUICK_BACKEND:-software}"
 orva_build -DORVA_WERROR=ON
 orva_install_claude_cli
 cmake --build "$ORVA_BUILD_DIR" --target all_qmllint
-ctest --test-dir "$ORVA_BUILD_DIR" --output-on-failure -j "$(nproc)"
+orva_ctest "$ORVA_BUILD_DIR" -j "$(nproc)"
 
 SAN_DIR="$ORVA_ROOT/build-san"
 if [[ ! -f "$SAN_DIR/build.ninja" ]]; then
@@ -27,4 +27,4 @@ else
     cmake -S "$ORVA_ROOT" -B "$SAN_DIR" -DORVA_WERROR=ON
 fi
 cmake --build "$SAN_DIR" --parallel "$(nproc)"
-ctest --test-dir "$SAN_DIR" --output-on-failure -j "$(nproc)"
+orva_ctest "$SAN_DIR" -j "$(nproc)"

@@ -76,3 +76,19 @@ orva_install_claude_cli() {
             "the test with the real claude CLI will be skipped"
     fi
 }
+
+# orva_ctest DIR [ctest options...]: runs the tests of a build folder. When one
+# fails, the lines that say what failed (Qt Test's FAIL! with its location,
+# GoogleTest's failed cases) are printed again after ctest's own summary, so a
+# log cut to its end still shows them. Returns ctest's status.
+orva_ctest() {
+    local dir="$1"; shift
+    local status=0
+    ctest --test-dir "$dir" --output-on-failure "$@" || status=$?
+    if [[ $status -ne 0 ]]; then
+        echo "---- what failed ----"
+        grep -h -A3 -E '^(FAIL!|XPASS) |^\[  FAILED  \] |^[^ ]+:[0-9]+: Failure$' \
+            "$dir"/Testing/Temporary/LastTest*.log 2>/dev/null | head -n 80 || true
+    fi
+    return "$status"
+}
