@@ -278,8 +278,13 @@ void LocalProcess::startProcess(const std::string& executable, const std::vector
                                 const std::optional<std::vector<std::string>>& environment)
 {
     // One child at a time; one that has ended and been released makes room.
-    if (m_running || (m_pid > 0 && !m_released))
+    if (m_running)
         return;
+    // Ended as far as the terminal goes (its end of data), but its own end is
+    // not reported yet: it is waited for (ended, if it still runs) and
+    // reported now, before the new child.
+    if (m_pid > 0 && !m_released)
+        finishEndedChild();
     if (m_released) {
         stopGuard();
         m_pid = -1;
@@ -288,6 +293,7 @@ void LocalProcess::startProcess(const std::string& executable, const std::vector
         m_childExited = false;
         m_readerFinished = false;
         m_reaped = false;
+        m_exitCode = -1;
         m_drainScheduled = false;
         m_pending.clear();
         m_slavePath.clear();
@@ -336,6 +342,7 @@ void LocalProcess::startProcess(const std::string& executable, const std::vector
     ::fcntl(m_masterFd, F_SETFL, ::fcntl(m_masterFd, F_GETFL) | O_NONBLOCK);
     m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_exitFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ++m_generation;
     setRunning(true);
     startThreads();
     logLine("[LocalProcess] 프로세스 시작 PID: " + std::to_string(pid));
@@ -343,12 +350,27 @@ void LocalProcess::startProcess(const std::string& executable, const std::vector
 
 void LocalProcess::startThreads()
 {
-    m_reader = std::thread([this] { readerLoop(); });
+    m_reader = std::thread([this, generation = m_generation] { readerLoop(generation); });
     m_writer = std::thread([this] { writerLoop(); });
-    m_waiter = std::thread([this] { waiterLoop(); });
+    m_waiter = std::thread([this, generation = m_generation] { waiterLoop(generation); });
 }
 
-void LocalProcess::readerLoop()
+void LocalProcess::finishEndedChild()
+{
+    stop();
+    std::int32_t code;
+    {
+        std::lock_guard lock(m_mutex);
+        code = m_exitCode;
+    }
+    // Its report, queued by the waiter, is for a child that is gone by the
+    // time it runs: startProcess moves the generation on.
+    drainOutput();
+    if (m_delegate)
+        m_delegate->processTerminated(code);
+}
+
+void LocalProcess::readerLoop(std::uint64_t generation)
 {
     std::vector<std::uint8_t> buffer(readBufferSize);
     std::weak_ptr<LocalProcess*> alive = m_alive;
@@ -387,8 +409,8 @@ void LocalProcess::readerLoop()
         }
     }
     if (endOfData) {
-        m_mainExecutor([alive] {
-            if (auto self = alive.lock())
+        m_mainExecutor([alive, generation] {
+            if (auto self = alive.lock(); self && (*self)->m_generation == generation)
                 (*self)->setRunning(false);
         });
     }
@@ -506,7 +528,7 @@ void LocalProcess::writerLoop()
     }
 }
 
-void LocalProcess::waiterLoop()
+void LocalProcess::waiterLoop(std::uint64_t generation)
 {
     // Seen exited but not yet reaped: the identifier stays ours while the
     // flag below is set, so a kill under the lock never reaches a stranger.
@@ -536,12 +558,13 @@ void LocalProcess::waiterLoop()
     }
     {
         std::unique_lock lock(m_mutex);
+        m_exitCode = code;
         // The last output goes to the main thread before the end does.
         m_condition.wait(lock, [this] { return m_readerFinished; });
     }
     std::weak_ptr<LocalProcess*> alive = m_alive;
-    m_mainExecutor([alive, code] {
-        if (auto self = alive.lock())
+    m_mainExecutor([alive, code, generation] {
+        if (auto self = alive.lock(); self && (*self)->m_generation == generation)
             (*self)->childEnded(code);
     });
 }

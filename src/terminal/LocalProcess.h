@@ -108,8 +108,10 @@ public:
     // Starts `executable` with `args` (program name not included). The
     // environment is this process's with the terminal entries and then the
     // KEY=VALUE `environment` entries applied. Failure is a log line and
-    // `isRunning` staying false. Once a child has ended and been released, a
-    // new one may be started (the delegate keeps what it has drawn).
+    // `isRunning` staying false. Once a child is no longer running, a new one
+    // may be started (the delegate keeps what it has drawn); one that has let
+    // go of the terminal but whose end has not been reported yet is ended if
+    // it still runs, and its end is reported first.
     void startProcess(const std::string& executable, const std::vector<std::string>& args,
                       const std::optional<std::vector<std::string>>& environment = std::nullopt);
 
@@ -167,9 +169,12 @@ private:
     // not be started.
     pid_t spawnChild(const char* path, char* const argv[], char* const envp[]);
     void startThreads();
-    void readerLoop();
+    // startProcess, for a child whose end of data has come and whose own end
+    // has not been reported yet.
+    void finishEndedChild();
+    void readerLoop(std::uint64_t generation);
     void writerLoop();
-    void waiterLoop();
+    void waiterLoop(std::uint64_t generation);
     void pushOutput(const std::uint8_t* data, std::size_t size);
     void drainOutput();
     void childEnded(std::int32_t status);
@@ -204,6 +209,9 @@ private:
     int m_exitFd = -1;
     bool m_released = false;
     bool m_running = false;
+    // Counts the children started: a job queued for the main thread about one
+    // child does nothing once another has been started.
+    std::uint64_t m_generation = 0;
     int m_currentCols = 0;
     int m_currentRows = 0;
     std::string m_slavePath;
@@ -221,6 +229,8 @@ private:
     bool m_drainScheduled = false;
     bool m_readerFinished = false;
     bool m_reaped = false;
+    // The child's exit status, or the signal that ended it (-1: not known).
+    std::int32_t m_exitCode = -1;
     std::condition_variable m_writeCondition;
     struct Chunk {
         std::vector<std::uint8_t> bytes;

@@ -42,7 +42,9 @@ LocalProcessTerminalView::~LocalProcessTerminalView()
 void LocalProcessTerminalView::startProcess(const std::string& executable, const std::vector<std::string>& args,
                                             const std::optional<std::vector<std::string>>& environment)
 {
+    m_starting = true;
     m_process.startProcess(executable, args, environment);
+    m_starting = false;
 }
 
 void LocalProcessTerminalView::startProcess(const QString& executable, const QStringList& args,
@@ -109,6 +111,15 @@ void LocalProcessTerminalView::layoutGrid()
 
 void LocalProcessTerminalView::processTerminated(std::optional<std::int32_t> exitCode)
 {
+    // The last child's end, reported as a new one starts: its handler runs
+    // now, before the new child, not a turn later when it would be taken for
+    // the new child's.
+    if (m_starting) {
+        if (m_onProcessExit)
+            m_onProcessExit(exitCode);
+        emit processExited(exitCode.value_or(-1));
+        return;
+    }
     // One more turn of the main loop before the handler runs.
     QPointer<LocalProcessTerminalView> self(this);
     QMetaObject::invokeMethod(

@@ -80,6 +80,8 @@ private:
     int m_lastCols = 0;
     int m_lastRows = 0;
     QElapsedTimer m_sinceOutput;
+    // Inside startProcess.
+    bool m_starting = false;
 };
 
 } // namespace orva

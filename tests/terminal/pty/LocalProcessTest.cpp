@@ -637,6 +637,31 @@ TEST_F(LocalProcessTest, ANewChildOnceTheFirstHasEnded)
     EXPECT_NE(recorder.output.find("second-42"), std::string::npos);
 }
 
+// A child that has let go of the terminal is no longer running, though it
+// has not ended: a new one may be started at once (as the terminal's
+// "start again" does). The first is ended and its end reported before the
+// new one starts, once; its report queued meanwhile does not touch the new one.
+TEST_F(LocalProcessTest, ANewChildOnceTheFirstHasLetGoOfTheTerminal)
+{
+    start("/bin/sh", {"-c", "echo first-$((6*7)); exec 0<&- 1>&- 2>&-; sleep 30"});
+    const pid_t first = process->processId();
+    ASSERT_TRUE(queue.pumpUntil([&] { return !process->isRunning(); }));
+    EXPECT_TRUE(recorder.terminations.empty());
+    EXPECT_TRUE(processAlive(first));
+
+    start("/bin/sh", {"-c", "echo second-$((6*7)); sleep 30"});
+    const pid_t second = process->processId();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(recorder.terminations, std::vector<std::int32_t>{SIGTERM});
+    EXPECT_NE(recorder.output.find("first-42"), std::string::npos);
+    EXPECT_FALSE(processAlive(first));
+    ASSERT_TRUE(waitForOutput("second-42")) << recorder.output;
+    queue.runReady();
+    EXPECT_TRUE(process->isRunning());
+    EXPECT_EQ(recorder.terminations.size(), 1u);
+    EXPECT_TRUE(processAlive(second));
+}
+
 std::span<const std::uint8_t> bytesOf(const std::string& text)
 {
     return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,29 @@ TEST_F(ProcessTerminalViewTest, OutputIsDrawnAndTheExitHandlerRunsOnce)
     view.terminate();
     QCoreApplication::processEvents();
     EXPECT_EQ(exitCodes.size(), 1u);
+}
+
+// Started again as soon as it no longer runs (its shell let go of the
+// terminal, its end not yet reported): the last child's exit handler runs
+// once, before the new child starts, and nothing of it comes after.
+TEST_F(ProcessTerminalViewTest, StartedAgainBeforeTheLastEndIsReported)
+{
+    view.startProcess("/bin/sh", {"-c", "echo first; exec 0<&- 1>&- 2>&-; sleep 30"}, environment());
+    ASSERT_TRUE(test::waitUntil([&] { return !view.isRunning(); }));
+    EXPECT_TRUE(exitCodes.empty());
+    bool runningAtExit = true;
+    view.setProcessExitHandler([&](std::optional<std::int32_t> code) {
+        exitCodes.push_back(code.value_or(-999));
+        runningAtExit = view.isRunning();
+    });
+    view.startProcess("/bin/sh", {"-c", "echo second; exec sleep 30"}, environment());
+    EXPECT_EQ(exitCodes, std::vector<std::int32_t>{SIGTERM});
+    EXPECT_FALSE(runningAtExit);
+    ASSERT_TRUE(waitForScreen("second")) << screen();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.isRunning());
+    EXPECT_EQ(exitCodes.size(), 1u);
+    EXPECT_NE(screen().find("first"), std::string::npos) << screen();
 }
 
 TEST_F(ProcessTerminalViewTest, KeysReachTheChildAndReturnIsACarriageReturn)
