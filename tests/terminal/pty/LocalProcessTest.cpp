@@ -652,7 +652,10 @@ TEST_F(LocalProcessTest, ANewChildOnceTheFirstHasLetGoOfTheTerminal)
     start("/bin/sh", {"-c", "echo second-$((6*7)); sleep 30"});
     const pid_t second = process->processId();
     EXPECT_NE(second, first);
-    EXPECT_EQ(recorder.terminations, std::vector<std::int32_t>{SIGTERM});
+    // Ended by SIGTERM, or by the hang-up that follows it when both are
+    // there by the time it runs (the lower number is delivered first).
+    ASSERT_EQ(recorder.terminations.size(), 1u);
+    EXPECT_TRUE(recorder.terminations[0] == SIGTERM || recorder.terminations[0] == SIGHUP) << recorder.terminations[0];
     EXPECT_NE(recorder.output.find("first-42"), std::string::npos);
     EXPECT_FALSE(processAlive(first));
     ASSERT_TRUE(waitForOutput("second-42")) << recorder.output;

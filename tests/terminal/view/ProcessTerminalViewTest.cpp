@@ -93,7 +93,9 @@ TEST_F(ProcessTerminalViewTest, StartedAgainBeforeTheLastEndIsReported)
         runningAtExit = view.isRunning();
     });
     view.startProcess("/bin/sh", {"-c", "echo second; exec sleep 30"}, environment());
-    EXPECT_EQ(exitCodes, std::vector<std::int32_t>{SIGTERM});
+    // Ended by SIGTERM, or by the hang-up that follows it.
+    ASSERT_EQ(exitCodes.size(), 1u);
+    EXPECT_TRUE(exitCodes[0] == SIGTERM || exitCodes[0] == SIGHUP) << exitCodes[0];
     EXPECT_FALSE(runningAtExit);
     ASSERT_TRUE(waitForScreen("second")) << screen();
     QCoreApplication::processEvents();
