@@ -357,17 +357,16 @@ void LocalProcess::startThreads()
 
 void LocalProcess::finishEndedChild()
 {
+    // The waiter's report, queued for the main thread, is dropped once
+    // startProcess moves the generation on: the end is reported here, once
+    // the child is reaped.
     stop();
     std::int32_t code;
     {
         std::lock_guard lock(m_mutex);
         code = m_exitCode;
     }
-    // Its report, queued by the waiter, is for a child that is gone by the
-    // time it runs: startProcess moves the generation on.
-    drainOutput();
-    if (m_delegate)
-        m_delegate->processTerminated(code);
+    childEnded(code);
 }
 
 void LocalProcess::readerLoop(std::uint64_t generation)

@@ -115,9 +115,7 @@ void LocalProcessTerminalView::processTerminated(std::optional<std::int32_t> exi
     // now, before the new child, not a turn later when it would be taken for
     // the new child's.
     if (m_starting) {
-        if (m_onProcessExit)
-            m_onProcessExit(exitCode);
-        emit processExited(exitCode.value_or(-1));
+        reportExit(exitCode);
         return;
     }
     // One more turn of the main loop before the handler runs.
@@ -125,13 +123,17 @@ void LocalProcessTerminalView::processTerminated(std::optional<std::int32_t> exi
     QMetaObject::invokeMethod(
         this,
         [self, exitCode] {
-            if (!self)
-                return;
-            if (self->m_onProcessExit)
-                self->m_onProcessExit(exitCode);
-            emit self->processExited(exitCode.value_or(-1));
+            if (self)
+                self->reportExit(exitCode);
         },
         Qt::QueuedConnection);
+}
+
+void LocalProcessTerminalView::reportExit(std::optional<std::int32_t> exitCode)
+{
+    if (m_onProcessExit)
+        m_onProcessExit(exitCode);
+    emit processExited(exitCode.value_or(-1));
 }
 
 void LocalProcessTerminalView::dataReceived(std::span<const std::uint8_t> data)

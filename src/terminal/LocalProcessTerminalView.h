@@ -75,6 +75,9 @@ protected:
     void outputDrained() override;
 
 private:
+    // The exit handler, then processExited.
+    void reportExit(std::optional<std::int32_t> exitCode);
+
     LocalProcess m_process;
     ExitHandler m_onProcessExit;
     int m_lastCols = 0;
