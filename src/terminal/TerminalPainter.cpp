@@ -258,6 +258,14 @@ CellDrawAttributes TerminalPainter::attributesForCell(const CharAttribute& attri
     result.background = resolve(attribute.background, false, palette);
     if (attribute.style.contains(CharacterStyle::inverse))
         std::swap(result.foreground, result.background);
+    // Faint text halfway between its colour and the background: claude, for
+    // one, tells its own hints in the input box from the person's text so.
+    if (attribute.style.contains(CharacterStyle::dim)) {
+        const QColor& fg = result.foreground;
+        const QColor& bg = result.background;
+        result.foreground = QColor((fg.red() + bg.red()) / 2, (fg.green() + bg.green()) / 2, (fg.blue() + bg.blue()) / 2,
+                                   fg.alpha());
+    }
     result.underline = attribute.style.contains(CharacterStyle::underline);
     result.strikethrough = attribute.style.contains(CharacterStyle::strikethrough);
     return result;

@@ -91,6 +91,7 @@ QVariantList WorkTestRig::interactiveCalls() const
         entry.insert(QStringLiteral("cwd"), call.cwd);
         entry.insert(QStringLiteral("messages"), call.messages);
         entry.insert(QStringLiteral("lines"), call.lines);
+        entry.insert(QStringLiteral("questions"), call.questions);
         entry.insert(QStringLiteral("done"), call.doneOrder >= 0);
         entry.insert(QStringLiteral("plans"), static_cast<int>(call.plans.size()));
         calls.append(entry);
