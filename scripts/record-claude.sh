@@ -15,15 +15,19 @@
 # login. Run as root, the runs go through `setpriv` as ORVA_RECORD_USER
 # (default "orva-record", made with useradd when missing), since the CLI
 # refuses its permissions flag to root; the root run itself is recorded too.
-# The recordings go to tests/terminal/claude/recordings/<version>/, one
-# NAME-COLSxROWS.rec each (see tools/orva-pty-record.cpp for the format).
+# The recordings go to tests/terminal/claude/recordings/<version>/ (under
+# ORVA_RECORDINGS_OUT instead, when set), one NAME-COLSxROWS.rec each (see
+# tools/orva-pty-record.cpp for the format).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-claude=$(realpath "${1:-$root/build/claude-cli/node_modules/.bin/claude}")
+claude=${1:-$root/build/claude-cli/node_modules/.bin/claude}
+# An absolute path, the link npm made kept: its name is the command a shell
+# types.
+claude=$(cd "$(dirname "$claude")" && pwd)/$(basename "$claude")
 recorder=$root/build/tools/orva-pty-record
 [[ -x $recorder ]] || cmake --build "$root/build" --target orva-pty-record
 version=$("$claude" --version | awk '{print $1}')
-out=$root/tests/terminal/claude/recordings/$version
+out=${ORVA_RECORDINGS_OUT:-$root/tests/terminal/claude/recordings}/$version
 scenarios=$root/tests/terminal/claude/scenarios
 mkdir -p "$out"
 work=$(mktemp -d /tmp/orva-record.XXXXXX)

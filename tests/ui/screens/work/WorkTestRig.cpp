@@ -164,6 +164,12 @@ bool WorkTestRig::showsClaudeReadyBox(QObject* terminalView) const
     return view && recognizeClaudeScreen(view->terminal()).isReadyPrompt();
 }
 
+qint64 WorkTestRig::quietMs(QObject* terminalView) const
+{
+    auto* view = qobject_cast<LocalProcessTerminalView*>(terminalView);
+    return view ? view->outputQuietMs() : 0;
+}
+
 QString WorkTestRig::useRealClaude() const
 {
     const QString claude = qEnvironmentVariable("ORVA_REAL_CLAUDE");

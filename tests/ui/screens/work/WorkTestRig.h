@@ -61,6 +61,8 @@ public:
     // The live screen shows claude's empty input box, as the gate reads it
     // (its rules, its prompt row and the cursor in it).
     Q_INVOKABLE bool showsClaudeReadyBox(QObject* terminalView) const;
+    // Milliseconds since the terminal's program last wrote anything.
+    Q_INVOKABLE qint64 quietMs(QObject* terminalView) const;
 
     // The real claude CLI installed in the build folder (ORVA_REAL_CLAUDE),
     // made the `claude` the terminals find, offline and without a login: a
