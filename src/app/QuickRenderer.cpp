@@ -2,21 +2,138 @@
 
 #include "platform/Log.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QProcess>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <cstdio>
+#include <memory>
+
+#include <unistd.h>
+
 namespace orva {
 
-QuickRendererChoice chooseQuickRenderer(const QString& quickBackend, const QString& rhiBackend,
-                                        const std::function<QString()>& glRenderer)
+namespace {
+
+using Renderer = QuickRendererChoice::Renderer;
+
+// What the probe child prints before the renderer's name, so that nothing
+// else on its standard output passes for an answer.
+constexpr char kProbeAnswer[] = "opengl-renderer:";
+// How long the probe child may take; a driver that hangs must not hold the
+// window back longer.
+constexpr int kProbeTimeoutMs = 5000;
+
+// Kernel drivers that make a render node without any GPU behind it.
+bool drawsNothing(const QString& driver)
 {
-    using Renderer = QuickRendererChoice::Renderer;
+    return driver == QLatin1String("vgem") || driver == QLatin1String("vkms");
+}
+
+QString describe(const RenderNode& node)
+{
+    QStringList notes;
+    if (!node.driver.isEmpty())
+        notes << node.driver;
+    if (drawsNothing(node.driver))
+        notes << QStringLiteral("no GPU");
+    if (!node.usable)
+        notes << QStringLiteral("not open to this user");
+    return notes.isEmpty() ? node.path : node.path + QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + u')';
+}
+
+void apply(const QuickRendererChoice& choice)
+{
+    if (choice.reason.isEmpty())
+        return;
+    const bool software = choice.renderer == Renderer::Software;
+    if (software)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    logLine(QStringLiteral("[AppStart] Qt Quick renderer: %1, since %2")
+                .arg(software ? QStringLiteral("software") : QStringLiteral("default (OpenGL)"), choice.reason));
+}
+
+// The choice between startQuickRendererChoice() and finishQuickRendererChoice().
+struct PendingChoice {
+    bool started = false;
+    bool finished = false;
+    std::optional<QuickRendererChoice> decided;
+    std::unique_ptr<QProcess> probe;
+};
+
+PendingChoice& pending()
+{
+    static PendingChoice state;
+    return state;
+}
+
+// The probe child's answer, or the choice that stands for a child that gave
+// none.
+QuickRendererChoice choiceFromProbe(QProcess& probe)
+{
+    if (!probe.waitForFinished(kProbeTimeoutMs)) {
+        if (probe.error() == QProcess::FailedToStart)
+            return {Renderer::Software, QStringLiteral("the child process that asks the OpenGL driver did not start")};
+        probe.kill();
+        probe.waitForFinished(1000);
+        return {Renderer::Software, QStringLiteral("the OpenGL driver did not answer within %1 s in a child process")
+                                        .arg(kProbeTimeoutMs / 1000)};
+    }
+    QString name;
+    for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
+        if (line.startsWith(kProbeAnswer))
+            name = QString::fromUtf8(line.mid(qsizetype(sizeof kProbeAnswer) - 1));
+    }
+    return chooseQuickRendererFromDriver(name);
+}
+
+} // namespace
+
+QList<RenderNode> findRenderNodes(const QString& devDri, const QString& sysDrm)
+{
+    QList<RenderNode> nodes;
+    const QFileInfoList entries = QDir(devDri).entryInfoList({QStringLiteral("renderD*")},
+                                                             QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        RenderNode node;
+        node.path = entry.filePath();
+        const QFileInfo driver(QDir(sysDrm).filePath(entry.fileName() + QStringLiteral("/device/driver")));
+        if (driver.isSymLink())
+            node.driver = QFileInfo(driver.symLinkTarget()).fileName();
+        node.usable = ::access(QFile::encodeName(node.path).constData(), R_OK | W_OK) == 0;
+        nodes.append(node);
+    }
+    return nodes;
+}
+
+std::optional<QuickRendererChoice> chooseQuickRendererWithoutDriver(const QString& quickBackend,
+                                                                    const QString& rhiBackend,
+                                                                    const QList<RenderNode>& nodes)
+{
     if (!quickBackend.isEmpty() || !rhiBackend.isEmpty())
-        return {Renderer::Default, QString()};
-    const QString name = glRenderer ? glRenderer().trimmed() : QString();
+        return QuickRendererChoice {Renderer::Default, QString()};
+    if (nodes.isEmpty())
+        return QuickRendererChoice {Renderer::Software, QStringLiteral("the machine has no GPU render node (/dev/dri/renderD*)")};
+    QStringList unusable;
+    for (const RenderNode& node : nodes) {
+        if (node.usable && !drawsNothing(node.driver))
+            return std::nullopt;
+        unusable << describe(node);
+    }
+    return QuickRendererChoice {Renderer::Software, QStringLiteral("no GPU render node can draw here: ")
+                                                        + unusable.join(QStringLiteral(", "))};
+}
+
+QuickRendererChoice chooseQuickRendererFromDriver(const QString& glRenderer)
+{
+    const QString name = glRenderer.trimmed();
     if (name.isEmpty())
         return {Renderer::Software, QStringLiteral("no OpenGL context could be made")};
     for (const QLatin1StringView rasteriser : {QLatin1StringView("llvmpipe"), QLatin1StringView("softpipe"),
@@ -25,6 +142,14 @@ QuickRendererChoice chooseQuickRenderer(const QString& quickBackend, const QStri
             return {Renderer::Software, QStringLiteral("OpenGL is drawn by a software rasteriser (%1)").arg(name)};
     }
     return {Renderer::Default, QStringLiteral("OpenGL is drawn by %1").arg(name)};
+}
+
+QuickRendererChoice chooseQuickRenderer(const QString& quickBackend, const QString& rhiBackend,
+                                        const QList<RenderNode>& nodes, const std::function<QString()>& glRenderer)
+{
+    if (auto choice = chooseQuickRendererWithoutDriver(quickBackend, rhiBackend, nodes))
+        return *choice;
+    return chooseQuickRendererFromDriver(glRenderer ? glRenderer() : QString());
 }
 
 QString probeOpenGLRenderer()
@@ -43,18 +168,58 @@ QString probeOpenGLRenderer()
     return renderer;
 }
 
-void applyQuickRenderer()
+std::optional<int> answerOpenGLProbe(int argc, char** argv)
 {
-    const QuickRendererChoice choice = chooseQuickRenderer(qEnvironmentVariable("QT_QUICK_BACKEND"),
-                                                           qEnvironmentVariable("QSG_RHI_BACKEND"),
-                                                           probeOpenGLRenderer);
-    if (choice.reason.isEmpty())
+    if (qEnvironmentVariableIsEmpty(kOpenGLProbeVariable))
+        return std::nullopt;
+    QGuiApplication app(argc, argv);
+    const QByteArray name = probeOpenGLRenderer().simplified().toUtf8();
+    std::printf("%s%s\n", kProbeAnswer, name.constData());
+    std::fflush(stdout);
+    return 0;
+}
+
+void startQuickRendererChoice()
+{
+    PendingChoice& state = pending();
+    if (state.started)
         return;
-    const bool software = choice.renderer == QuickRendererChoice::Renderer::Software;
-    if (software)
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    logLine(QStringLiteral("[AppStart] Qt Quick renderer: %1, since %2")
-                .arg(software ? QStringLiteral("software") : QStringLiteral("default (OpenGL)"), choice.reason));
+    state.started = true;
+    state.decided = chooseQuickRendererWithoutDriver(qEnvironmentVariable("QT_QUICK_BACKEND"),
+                                                     qEnvironmentVariable("QSG_RHI_BACKEND"), findRenderNodes());
+    if (state.decided)
+        return;
+    // A probe child whose executable did not answer must not start another.
+    if (!qEnvironmentVariableIsEmpty(kOpenGLProbeVariable)) {
+        state.decided = QuickRendererChoice {Renderer::Software, QStringLiteral("this process is an OpenGL probe")};
+        return;
+    }
+    // The same executable on the same platform, which loads the driver and
+    // ends, so that this process never maps it unless it draws with it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kOpenGLProbeVariable), QStringLiteral("1"));
+    if (!QGuiApplication::platformName().isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QGuiApplication::platformName());
+    state.probe = std::make_unique<QProcess>();
+    state.probe->setProcessEnvironment(environment);
+    state.probe->setStandardErrorFile(QProcess::nullDevice());
+    state.probe->setStandardInputFile(QProcess::nullDevice());
+    state.probe->start(QCoreApplication::applicationFilePath(), {});
+}
+
+void finishQuickRendererChoice()
+{
+    startQuickRendererChoice();
+    PendingChoice& state = pending();
+    if (state.finished)
+        return;
+    state.finished = true;
+    if (!state.decided && state.probe) {
+        state.decided = choiceFromProbe(*state.probe);
+        state.probe.reset();
+    }
+    if (state.decided)
+        apply(*state.decided);
 }
 
 } // namespace orva
