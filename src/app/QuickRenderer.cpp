@@ -27,9 +27,6 @@ using Renderer = QuickRendererChoice::Renderer;
 // What the probe child prints before the renderer's name, so that nothing
 // else on its standard output passes for an answer.
 constexpr char kProbeAnswer[] = "opengl-renderer:";
-// How long the probe child may take; a driver that hangs must not hold the
-// window back longer.
-constexpr int kProbeTimeoutMs = 5000;
 
 // Kernel drivers that make a render node without any GPU behind it.
 bool drawsNothing(const QString& driver)
@@ -65,33 +62,13 @@ struct PendingChoice {
     bool started = false;
     bool finished = false;
     std::optional<QuickRendererChoice> decided;
-    std::unique_ptr<QProcess> probe;
+    std::unique_ptr<OpenGLProbe> probe;
 };
 
 PendingChoice& pending()
 {
     static PendingChoice state;
     return state;
-}
-
-// The probe child's answer, or the choice that stands for a child that gave
-// none.
-QuickRendererChoice choiceFromProbe(QProcess& probe)
-{
-    if (!probe.waitForFinished(kProbeTimeoutMs)) {
-        if (probe.error() == QProcess::FailedToStart)
-            return {Renderer::Software, QStringLiteral("the child process that asks the OpenGL driver did not start")};
-        probe.kill();
-        probe.waitForFinished(1000);
-        return {Renderer::Software, QStringLiteral("the OpenGL driver did not answer within %1 s in a child process")
-                                        .arg(kProbeTimeoutMs / 1000)};
-    }
-    QString name;
-    for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
-        if (line.startsWith(kProbeAnswer))
-            name = QString::fromUtf8(line.mid(qsizetype(sizeof kProbeAnswer) - 1));
-    }
-    return chooseQuickRendererFromDriver(name);
 }
 
 } // namespace
@@ -168,6 +145,47 @@ QString probeOpenGLRenderer()
     return renderer;
 }
 
+OpenGLProbe::OpenGLProbe(const QString& program)
+    : process_(std::make_unique<QProcess>())
+{
+    // The same executable on the same platform, which loads the driver and
+    // ends, so that this process never maps it unless it draws with it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kOpenGLProbeVariable), QStringLiteral("1"));
+    if (!QGuiApplication::platformName().isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QGuiApplication::platformName());
+    process_->setProcessEnvironment(environment);
+    process_->setStandardErrorFile(QProcess::nullDevice());
+    process_->setStandardInputFile(QProcess::nullDevice());
+    process_->start(program, {});
+}
+
+OpenGLProbe::~OpenGLProbe()
+{
+    if (process_->state() != QProcess::NotRunning) {
+        process_->kill();
+        process_->waitForFinished(1000);
+    }
+}
+
+QuickRendererChoice OpenGLProbe::choice(int timeoutMs)
+{
+    if (!process_->waitForFinished(timeoutMs)) {
+        if (process_->error() == QProcess::FailedToStart)
+            return {Renderer::Software, QStringLiteral("the child process that asks the OpenGL driver did not start")};
+        process_->kill();
+        process_->waitForFinished(1000);
+        return {Renderer::Software,
+                QStringLiteral("the OpenGL driver did not answer within %1 ms in a child process").arg(timeoutMs)};
+    }
+    QString name;
+    for (const QByteArray& line : process_->readAllStandardOutput().split('\n')) {
+        if (line.startsWith(kProbeAnswer))
+            name = QString::fromUtf8(line.mid(qsizetype(sizeof kProbeAnswer) - 1));
+    }
+    return chooseQuickRendererFromDriver(name);
+}
+
 std::optional<int> answerOpenGLProbe(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty(kOpenGLProbeVariable))
@@ -194,17 +212,7 @@ void startQuickRendererChoice()
         state.decided = QuickRendererChoice {Renderer::Software, QStringLiteral("this process is an OpenGL probe")};
         return;
     }
-    // The same executable on the same platform, which loads the driver and
-    // ends, so that this process never maps it unless it draws with it.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kOpenGLProbeVariable), QStringLiteral("1"));
-    if (!QGuiApplication::platformName().isEmpty())
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QGuiApplication::platformName());
-    state.probe = std::make_unique<QProcess>();
-    state.probe->setProcessEnvironment(environment);
-    state.probe->setStandardErrorFile(QProcess::nullDevice());
-    state.probe->setStandardInputFile(QProcess::nullDevice());
-    state.probe->start(QCoreApplication::applicationFilePath(), {});
+    state.probe = std::make_unique<OpenGLProbe>(QCoreApplication::applicationFilePath());
 }
 
 void finishQuickRendererChoice()
@@ -215,7 +223,7 @@ void finishQuickRendererChoice()
         return;
     state.finished = true;
     if (!state.decided && state.probe) {
-        state.decided = choiceFromProbe(*state.probe);
+        state.decided = state.probe->choice();
         state.probe.reset();
     }
     if (state.decided)

@@ -3,7 +3,10 @@
 #include <QList>
 #include <QString>
 
+class QProcess;
+
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orva {
@@ -65,6 +68,29 @@ QString probeOpenGLRenderer();
 
 // The environment variable that makes this executable the probe child.
 inline constexpr char kOpenGLProbeVariable[] = "ORVA_OPENGL_PROBE";
+
+// The probe child: `program` (this executable) started with
+// kOpenGLProbeVariable set, on this process's platform, and the choice from
+// its answer.
+class OpenGLProbe {
+public:
+    // How long the child may take; a driver that hangs must not hold the
+    // window back longer.
+    static constexpr int kTimeoutMs = 5000;
+
+    explicit OpenGLProbe(const QString& program);
+    ~OpenGLProbe();
+    OpenGLProbe(const OpenGLProbe&) = delete;
+    OpenGLProbe& operator=(const OpenGLProbe&) = delete;
+
+    // Waits for the answer, `timeoutMs` at most (then the child is killed).
+    // A child that gave no name, did not start or did not answer in time
+    // gets the software renderer.
+    QuickRendererChoice choice(int timeoutMs = kTimeoutMs);
+
+private:
+    std::unique_ptr<QProcess> process_;
+};
 
 // In the probe child (kOpenGLProbeVariable set): makes a QGuiApplication,
 // prints the OpenGL renderer's name on one line and returns the exit code.

@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <string_view>
+
 #include <unistd.h>
 
 namespace orva {
@@ -140,6 +142,52 @@ TEST(QuickRendererChoiceTest, TheProbeChildAnswersAndEnds)
     const QByteArray output = probe.readAllStandardOutput();
     EXPECT_TRUE(output.startsWith("opengl-renderer:")) << output.toStdString();
     EXPECT_EQ(output.count('\n'), 1) << output.toStdString();
+
+    // Asked through the probe, its answer always makes a choice with a reason.
+    OpenGLProbe asked {QStringLiteral(ORVA_EXECUTABLE)};
+    EXPECT_FALSE(asked.choice(test::kWaitDeadlineMs).reason.isEmpty());
+}
+
+// What the application makes of each kind of child: an answer, no answer,
+// other output, a child that never ends and one that never starts.
+TEST(QuickRendererChoiceTest, EveryProbeChildEndsInAChoice)
+{
+    struct Case {
+        const char* name;
+        // The child's shell script (empty: no such program).
+        const char* script;
+        Renderer renderer;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a GPU", "echo 'opengl-renderer:Mesa Intel(R) Xe Graphics (TGL GT2)'", Renderer::Default,
+         "OpenGL is drawn by Mesa Intel(R) Xe Graphics (TGL GT2)"},
+        {"a rasteriser among other lines", "echo 'a line of its own'; echo 'opengl-renderer:llvmpipe (LLVM 15.0.6)'; echo",
+         Renderer::Software, "software rasteriser (llvmpipe (LLVM 15.0.6))"},
+        {"no context", "echo 'opengl-renderer:'", Renderer::Software, "no OpenGL context"},
+        {"no answer at all", "echo 'usage: something else'", Renderer::Software, "no OpenGL context"},
+        {"a crash", "kill -SEGV $$", Renderer::Software, "no OpenGL context"},
+        {"never ends", "exec sleep 60", Renderer::Software, "did not answer within 300 ms"},
+        {"no such program", "", Renderer::Software, "did not start"},
+    };
+    QTemporaryDir folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString program = folder.filePath(QStringLiteral("missing"));
+        if (*c.script) {
+            program = folder.filePath(QString::fromLatin1(c.name).replace(u' ', u'-'));
+            QFile file(program);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            // Only the child the application means answers.
+            file.write(QByteArray("#!/bin/sh\n[ \"$") + kOpenGLProbeVariable + "\" = 1 ] || exit 3\n" + c.script + "\n");
+            file.close();
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        OpenGLProbe probe {program};
+        const QuickRendererChoice choice = probe.choice(std::string_view(c.name) == "never ends" ? 300 : test::kWaitDeadlineMs);
+        EXPECT_EQ(choice.renderer, c.renderer);
+        EXPECT_TRUE(choice.reason.contains(QString::fromLatin1(c.reason))) << choice.reason.toStdString();
+    }
 }
 
 } // namespace
