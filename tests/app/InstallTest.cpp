@@ -3,6 +3,7 @@
 // and an icon in the hicolor theme), and the installed `orva`, started from
 // another folder, finds its documents and prepares the workspace.
 #include "fakes/FakeCalls.h"
+#include "support/TempContext.h"
 #include "support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,6 @@ namespace orva::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The value of `key` in the [Desktop Entry] group of a desktop file.
 QString desktopValue(const QByteArray& entry, const QByteArray& key)
@@ -62,10 +57,10 @@ TEST(InstallTest, TheInstalledApplicationStartsFromAnotherFolder)
     const QStringList shipped = sourceDocuments.entryList(QDir::Files | QDir::Hidden);
     ASSERT_FALSE(shipped.isEmpty());
     for (const QString& name : shipped)
-        EXPECT_EQ(readFile(documents + u'/' + name), readFile(sourceDocuments.filePath(name))) << name.toStdString();
+        EXPECT_EQ(readWholeFile(documents + u'/' + name), readWholeFile(sourceDocuments.filePath(name))) << name.toStdString();
 
     // The desktop entry, naming the installed executable and the icon.
-    const QByteArray entry = readFile(prefix + QStringLiteral("/share/applications/com.kem.orva.desktop"));
+    const QByteArray entry = readWholeFile(prefix + QStringLiteral("/share/applications/com.kem.orva.desktop"));
     ASSERT_FALSE(entry.isEmpty());
     EXPECT_EQ(desktopValue(entry, "Type"), QStringLiteral("Application"));
     EXPECT_EQ(desktopValue(entry, "Name"), QStringLiteral("Orva"));
@@ -76,7 +71,7 @@ TEST(InstallTest, TheInstalledApplicationStartsFromAnotherFolder)
 
     // The icon: scalable, and a PNG of each size in the folder of its size.
     const QString icons = prefix + QStringLiteral("/share/icons/hicolor");
-    EXPECT_TRUE(readFile(icons + QStringLiteral("/scalable/apps/com.kem.orva.svg")).startsWith("<svg "));
+    EXPECT_TRUE(readWholeFile(icons + QStringLiteral("/scalable/apps/com.kem.orva.svg")).startsWith("<svg "));
     const QStringList sized = QDir(icons).entryList({QStringLiteral("*x*")}, QDir::Dirs);
     EXPECT_GE(sized.size(), 5) << sized.join(u' ').toStdString();
     for (const QString& folder : sized) {
@@ -114,12 +109,12 @@ TEST(InstallTest, TheInstalledApplicationStartsFromAnotherFolder)
     const bool ready = waitUntil(
         [&] {
             const QList<FakeCall> opening = fakeCallsOfKind(calls, QStringLiteral("print"));
-            return readFile(output).contains("[PromptFileService] Successfully copied CLAUDE_DEV.md to ZAVE/project")
+            return readWholeFile(output).contains("[PromptFileService] Successfully copied CLAUDE_DEV.md to ZAVE/project")
                 && !opening.isEmpty() && opening.first().doneOrder >= 0;
         },
         30s);
-    EXPECT_TRUE(ready) << readFile(output).toStdString();
-    EXPECT_FALSE(readFile(output).contains("Initialization failed")) << readFile(output).toStdString();
+    EXPECT_TRUE(ready) << readWholeFile(output).toStdString();
+    EXPECT_FALSE(readWholeFile(output).contains("Initialization failed")) << readWholeFile(output).toStdString();
     EXPECT_TRUE(QFile::exists(machine + QStringLiteral("/xdg/data/X4TR7PLQ2N.group.com.kem.orva/ZAVE/system/CLAUDE_SYSTEM.md")));
 
     ::kill(pid_t(started.processId()), SIGTERM);

@@ -3,6 +3,7 @@
 // without starting anything of its own (no shell, no claude); a lock left
 // by a crashed one does not stop the next start.
 #include "fakes/FakeCalls.h"
+#include "support/TempContext.h"
 #include "support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +21,6 @@ namespace orva::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
@@ -94,10 +89,10 @@ TEST_F(SingleInstanceTest, ASecondStartRaisesTheFirstAndEndsWithoutAShellOrClaud
     ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, 30s)) << "the second start did not end";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(readFile(outputOf(1)).contains("[SingleInstance] Orva is already running: its window was raised"))
-        << readFile(outputOf(1)).toStdString();
-    EXPECT_TRUE(readFile(outputOf(0)).contains("[SingleInstance] Another start of Orva: raising the window"))
-        << readFile(outputOf(0)).toStdString();
+    EXPECT_TRUE(readWholeFile(outputOf(1)).contains("[SingleInstance] Orva is already running: its window was raised"))
+        << readWholeFile(outputOf(1)).toStdString();
+    EXPECT_TRUE(readWholeFile(outputOf(0)).contains("[SingleInstance] Another start of Orva: raising the window"))
+        << readWholeFile(outputOf(0)).toStdString();
     // Nothing started by the second: no shell, no claude.
     EXPECT_EQ(readFakeCalls(callsLog()).size(), callsBefore.size());
     EXPECT_EQ(first.state(), QProcess::Running);
@@ -127,15 +122,15 @@ TEST_F(SingleInstanceTest, ALockLeftByACrashDoesNotStopTheNextStart)
     QProcess& next = start();
     ASSERT_TRUE(next.waitForStarted(10000));
     ASSERT_TRUE(waitForOpeningCalls(2)) << "the start after the crash never ran claude -p:\n"
-                                        << readFile(outputOf(1)).toStdString();
-    EXPECT_FALSE(readFile(outputOf(1)).contains("[SingleInstance]")) << readFile(outputOf(1)).toStdString();
+                                        << readWholeFile(outputOf(1)).toStdString();
+    EXPECT_FALSE(readWholeFile(outputOf(1)).contains("[SingleInstance]")) << readWholeFile(outputOf(1)).toStdString();
     EXPECT_EQ(next.state(), QProcess::Running);
 
     // The new one is the one a later start finds.
     QProcess& later = start();
     ASSERT_TRUE(waitUntil([&] { return later.state() == QProcess::NotRunning; }, 30s));
     EXPECT_EQ(later.exitCode(), 0);
-    EXPECT_TRUE(readFile(outputOf(1)).contains("[SingleInstance] Another start of Orva: raising the window"));
+    EXPECT_TRUE(readWholeFile(outputOf(1)).contains("[SingleInstance] Another start of Orva: raising the window"));
 
     // Quitting lets go of the lock: the next start is a first one again.
     ::kill(pid_t(next.processId()), SIGTERM);
