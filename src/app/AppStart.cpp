@@ -34,8 +34,12 @@ void configureApplication()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("kem"));
     QCoreApplication::setApplicationName(QStringLiteral("orva"));
-    // Before the first window: the renderer fits the machine's OpenGL.
-    applyQuickRenderer();
+    // The installed desktop entry (com.kem.orva.desktop): its name and icon
+    // stand for the window in the desktop's task bar.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.kem.orva"));
+    // The renderer fits the machine's GPU; where its driver must be asked,
+    // a child process asks it while the rest starts (decided in loadMainWindow).
+    startQuickRendererChoice();
     // Text, emoji and symbol fonts, and the text font as the default.
     DesignTokens::loadDesignFonts();
     QGuiApplication::setFont(DesignTokens::Fonts::body());
@@ -72,6 +76,8 @@ bool installQtTranslations()
 
 bool loadMainWindow(QQmlApplicationEngine& engine)
 {
+    // Before the first window.
+    finishQuickRendererChoice();
     prepareQmlEngine(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Orva/App/Main.qml")));
     bool found = false;
