@@ -463,8 +463,11 @@ void TerminalRendererView::mouseReleaseEvent(QMouseEvent* event)
 
 void TerminalRendererView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The press before it has counted the click.
     event->accept();
+    // The press before it has counted the clicks, unless its time said
+    // otherwise (events made by a program): the system's word holds.
+    if (m_selecting && m_clickCount == 1 && event->button() == Qt::LeftButton)
+        selectFrom(event->position(), 2);
 }
 
 void TerminalRendererView::mouseUngrabEvent()
@@ -504,12 +507,17 @@ void TerminalRendererView::startSelection(QMouseEvent* event)
     const bool again = m_clickCount > 0 && at >= m_lastClickMs &&
                        at - m_lastClickMs <= static_cast<quint64>(hints->mouseDoubleClickInterval()) &&
                        (p - m_lastClickPosition).manhattanLength() <= hints->mouseDoubleClickDistance();
-    m_clickCount = again ? m_clickCount % 3 + 1 : 1;
     m_lastClickMs = at;
     m_lastClickPosition = p;
-    const GridSelection::Unit unit = m_clickCount == 1   ? GridSelection::Unit::cell
-                                     : m_clickCount == 2 ? GridSelection::Unit::word
-                                                         : GridSelection::Unit::line;
+    selectFrom(p, again ? m_clickCount % 3 + 1 : 1);
+}
+
+void TerminalRendererView::selectFrom(QPointF p, int clicks)
+{
+    m_clickCount = clicks;
+    const GridSelection::Unit unit = clicks == 1   ? GridSelection::Unit::cell
+                                     : clicks == 2 ? GridSelection::Unit::word
+                                                   : GridSelection::Unit::line;
     const bool had = !m_selection.isEmpty();
     m_selection.begin(m_terminal.buffer(), gridPointAt(p, unit == GridSelection::Unit::cell), unit);
     m_selecting = true;

@@ -222,6 +222,9 @@ private:
     // below it the end of the bottom row.
     GridPoint gridPointAt(QPointF position, bool betweenCells) const;
     void startSelection(QMouseEvent* event);
+    // Begins a selection at a point by cells (one click), words (two) or
+    // lines (three).
+    void selectFrom(QPointF position, int clicks);
     void extendSelection(QPointF position);
     // Brings the painter's cursor and selection up to date before a repaint.
     void preparePainter();

@@ -249,6 +249,15 @@ TEST_F(CopyPasteTest, DragDoubleAndTripleClick)
     clicks(cell(8, 0), 4);
     EXPECT_FALSE(view.hasSelection());
 
+    // A double click the system reports is one, whatever the times of the
+    // presses said (events a program made).
+    mouse(QEvent::MouseButtonPress, cell(8, 0), Qt::LeftButton, 1000);
+    mouse(QEvent::MouseButtonRelease, cell(8, 0));
+    mouse(QEvent::MouseButtonPress, cell(8, 0), Qt::LeftButton, 5000);
+    mouse(QEvent::MouseButtonDblClick, cell(8, 0), Qt::LeftButton, 0);
+    mouse(QEvent::MouseButtonRelease, cell(8, 0));
+    EXPECT_EQ(view.selectedText(), "/usr/local/bin/tool");
+
     // A double click and a drag: word by word.
     mouse(QEvent::MouseButtonPress, cell(1, 0), Qt::LeftButton, 1000);
     mouse(QEvent::MouseButtonRelease, cell(1, 0));
