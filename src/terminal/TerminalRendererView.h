@@ -145,12 +145,12 @@ public:
     const GridSelection& selection() const { return m_selection; }
     bool hasSelection() const { return !m_selection.isEmpty(); }
     QString selectedText() const;
-    Q_INVOKABLE void clearSelection();
+    void clearSelection();
     // Puts the selected text on the clipboard; nothing when none is selected.
-    Q_INVOKABLE void copySelection();
+    void copySelection();
     // Sends text to the program as the person's own input, on the road the
     // keys take: bracketed when the program asked for it (pasteBytes()).
-    Q_INVOKABLE void paste(const QString& text);
+    void paste(const QString& text);
     // The clipboard the item uses (the system's unless given another; not
     // owned).
     void setClipboard(TerminalClipboard* clipboard);
