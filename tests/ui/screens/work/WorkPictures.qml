@@ -34,10 +34,13 @@ Item {
     property string expectedName: ""
     property int callsBefore: 0
     property bool wantsClaude: false
-    // What is done to a terminal scene once claude has answered: "select"
-    // drags over part of its answer with the keyboard in the terminal,
-    // "selectElsewhere" then gives the keyboard to another item.
+    // What is done to a terminal scene once claude has answered: claude is
+    // quit (it draws a cursor of its own and hides the terminal's), then
+    // "select" drags over part of its answer with the keyboard in the
+    // terminal, "selectElsewhere" then gives the keyboard to another item.
     property string terminalStep: ""
+    // 1 once "/exit" is typed, 2 once Return is, then the ticks since claude ended.
+    property int exitPhase: 0
     // A terminal scene with the notice the panel shows once an approval waits
     // for `claude`: "waiting" (a slow start), "asking" (its trust question),
     // "ended" (its bypass warning declined).
@@ -158,6 +161,7 @@ Item {
         wantsClaude = false
         wantsNotice = ""
         terminalStep = ""
+        exitPhase = 0
         rig.setFakeClaudeStart("")
         rig.setEnvironment("FAKE_CLAUDE_QUESTIONS", "")
         helpers.removePath(helpers.rootPath + "/home/.fake-claude")
@@ -544,9 +548,23 @@ Item {
     }
 
     // From the start of the question to the middle of claude's answer,
-    // once the answer is on the screen.
+    // once claude has been quit and the shell's prompt is back.
     function selectInTerminal() {
         const view = stage.item.panel.wrapper.terminalView
+        const calls = rig.interactiveCalls()
+        if (rig.isRunning(calls[calls.length - 1].pid)) {
+            if (root.exitPhase === 0 && rig.showsClaudeReadyBox(view)) {
+                root.exitPhase = 1
+                view.send("/exit")
+            } else if (root.exitPhase === 1 && rig.screenText(view).indexOf("/exit") >= 0) {
+                root.exitPhase = 2
+                view.send("\r")
+            }
+            return false
+        }
+        // The shell's prompt drawn.
+        if (++root.exitPhase < 6)
+            return false
         const rows = rig.screenText(view).split("\n")
         const question = rows.findIndex(text => text.indexOf("이 폴더에 무엇이 있나요?") >= 0)
         const answer = rows.findIndex(text => text.indexOf("네, 계획대로") >= 0)
