@@ -94,11 +94,9 @@ public:
 
     // How the cursor is drawn: a filled block while the terminal has the
     // keyboard, the block's outline in the same colour while it has not.
-    bool cursorFilled() const { return m_cursorFilled; }
     void setCursorFilled(bool filled) { m_cursorFilled = filled; }
     // The cells drawn as selected (lines are indexes into the buffer's
     // ring), or none.
-    const std::optional<GridRange>& selection() const { return m_selection; }
     void setSelection(std::optional<GridRange> selection) { m_selection = selection; }
 
     // Draws the buffer's displayed lines (from yDisp) over `size` filled with

@@ -142,7 +142,6 @@ public:
     // a triple click a line (a drag after either extends it by words or
     // lines). Output that changes a selected cell, a resize, or a switch
     // to or from the alternate screen clears it.
-    const GridSelection& selection() const { return m_selection; }
     bool hasSelection() const { return !m_selection.isEmpty(); }
     QString selectedText() const;
     void clearSelection();
@@ -151,10 +150,9 @@ public:
     // Sends text to the program as the person's own input, on the road the
     // keys take: bracketed when the program asked for it (pasteBytes()).
     void paste(const QString& text);
-    // The clipboard the item uses (the system's unless given another; not
-    // owned).
+    // The clipboard the item uses: the system's unless given another (not
+    // owned; none puts the system's back).
     void setClipboard(TerminalClipboard* clipboard);
-    TerminalClipboard& clipboard() const { return *m_clipboard; }
 
     // Input-method composition state.
     QString markedText() const { return m_markedText; }
