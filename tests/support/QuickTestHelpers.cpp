@@ -1,6 +1,8 @@
 #include "support/QuickTestHelpers.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QTemporaryFile>
@@ -30,6 +32,16 @@ void QuickTestHelpers::commit(QObject* item, const QString& text) const
     QInputMethodEvent event;
     event.setCommitString(text);
     QCoreApplication::sendEvent(item, &event);
+}
+
+QString QuickTestHelpers::clipboardText() const
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+void QuickTestHelpers::setClipboardText(const QString& text) const
+{
+    QGuiApplication::clipboard()->setText(text);
 }
 
 void QuickTestHelpers::startCapturingOutput()

@@ -651,6 +651,44 @@ TestCase {
         waitForNoChildren()
     }
 
+    // What the person pastes reaches claude's box as their own typing
+    // (bracketed, so its line break stays in the box), and the gate waits for
+    // it as for text typed there; the copy key copies and sends nothing (a
+    // ^C would have emptied the box).
+    function test_aPasteIsThePersonsOwnInput() {
+        const before = rig.interactiveCalls().length
+        const model = rig.createWorkViewModel()
+        const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
+        const gate = panel.wrapper.claudeGate
+        const view = panel.wrapper.terminalView
+        const call = waitForClaude(before)
+        waitForBox(panel)
+        view.forceActiveFocus()
+        helpers.setClipboardText("붙여 넣은 첫 줄\r\n둘째 줄")
+        keyClick(Qt.Key_V, Qt.ControlModifier | Qt.ShiftModifier)
+        tryVerify(() => screenHolds(panel, "둘째 줄"), helpers.waitDeadline, rig.screenText(view))
+        approvalOf(1).submit(model)
+        tryCompare(gate, "noticeText", "claude 입력창에 보내지 않은 글이 있어요. 그 글을 보내거나 지우면 이어서 보낼게요.",
+                   helpers.waitDeadline)
+
+        const rows = rig.screenText(view).split("\n")
+        const row = rows.findIndex(text => text.indexOf("fake-claude: ready") >= 0)
+        verify(row >= 0, rig.screenText(view))
+        const at = rig.cellCenter(view, rows[row].indexOf("ready") + 1, row)
+        mouseDoubleClickSequence(view, at.x, at.y)
+        keyClick(Qt.Key_C, Qt.ControlModifier | Qt.ShiftModifier)
+        compare(helpers.clipboardText(), "ready")
+        // A key after it: once it shows, anything sent before it has been read.
+        keyClick("x")
+        tryVerify(() => screenHolds(panel, "둘째 줄x"), helpers.waitDeadline, rig.screenText(view))
+        compare(messagesOf(call.pid), [])
+        keyClick(Qt.Key_Return)
+        tryVerify(() => messagesOf(call.pid).length === 2, helpers.waitDeadline)
+        compare(messagesOf(call.pid), ["붙여 넣은 첫 줄\n둘째 줄x", approval])
+        panel.destroy()
+        waitForNoChildren()
+    }
+
     // The shell itself has ended: said, and started again in the same view
     // when the person asks; claude comes back in it and gets the approval.
     function test_anEndedShellIsStartedAgainInTheSameView() {
