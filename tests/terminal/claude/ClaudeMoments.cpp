@@ -236,3 +236,10 @@ void expectNoPrefixBeforeTheBoxReadsAsReady(const Recording& recording)
 }
 
 } // namespace orva::test
+
+namespace orva {
+void PrintTo(const ClaudeScreen& screen, std::ostream* out)
+{
+    *out << test::describe(screen);
+}
+} // namespace orva

@@ -10,6 +10,7 @@
 
 #include "terminal/ClaudeScreen.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,3 +65,8 @@ void expectMoments(const std::string& version, const std::string& scenario, cons
 void expectNoPrefixBeforeTheBoxReadsAsReady(const Recording& recording);
 
 } // namespace orva::test
+
+namespace orva {
+// How GoogleTest shows a screen in a failure.
+void PrintTo(const ClaudeScreen& screen, std::ostream* out);
+} // namespace orva
