@@ -26,6 +26,13 @@ namespace orva {
 
 namespace {
 
+std::span<const std::uint8_t> asBytes(std::string_view text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+std::span<const std::uint8_t> focusInReport() { return asBytes("\x1b[I"); }
+std::span<const std::uint8_t> focusOutReport() { return asBytes("\x1b[O"); }
+
 // The scroll bar's two colours, shared by the scene-graph and painted drawings.
 constexpr QColor scrollerTrackColor(28, 28, 28);
 constexpr QColor scrollerKnobColor(110, 110, 110);
@@ -248,9 +255,13 @@ void TerminalRendererView::itemChange(ItemChange change, const ItemChangeData& v
     if (change == ItemSceneChange)
         watchWindowFrames();
     // The cursor shows whether the terminal has the keyboard: its row is
-    // drawn again.
-    if (change == ItemActiveFocusHasChanged)
+    // drawn again, and a program that asked for focus reports (claude draws
+    // its own cursor by them) is told.
+    if (change == ItemActiveFocusHasChanged) {
         update();
+        if (m_terminal.modes().focusReports)
+            sendToDelegate(value.boolValue ? focusInReport() : focusOutReport());
+    }
 }
 
 void TerminalRendererView::drawOutputNow()

@@ -429,5 +429,37 @@ TEST(TerminalCursorFocus, FilledWithTheKeyboardHollowWithout)
     EXPECT_TRUE(test::waitUntil([&] { return brightAt(view->screenImage(), middle.x(), middle.y()); }));
 }
 
+// A program that asked for focus reports (1004, as claude does, which draws
+// its own cursor by them) is told when the terminal gets and loses the
+// keyboard; one that did not ask is sent nothing.
+TEST(TerminalCursorFocus, FocusReportsOnlyWhenAsked)
+{
+    QQuickWindow window;
+    window.resize(800, 400);
+    auto* view = new TerminalRendererView(80, 24, window.contentItem());
+    auto* other = new QQuickItem(window.contentItem());
+    CapturingDelegate delegate;
+    view->terminal().setDelegate(&delegate);
+    window.show();
+    window.requestActivate();
+    ASSERT_TRUE(test::waitUntil([&] { return window.isActive(); }));
+
+    view->forceActiveFocus();
+    other->forceActiveFocus();
+    EXPECT_TRUE(delegate.sent.empty()) << "not asked for";
+
+    testing::feedWhole(*view, "\x1B[?1004h");
+    view->forceActiveFocus();
+    other->forceActiveFocus();
+    EXPECT_EQ(delegate.sent, (std::vector<QByteArray>{"\x1B[I", "\x1B[O"}));
+
+    delegate.sent.clear();
+    testing::feedWhole(*view, "\x1B[?1004l");
+    view->forceActiveFocus();
+    other->forceActiveFocus();
+    EXPECT_TRUE(delegate.sent.empty()) << "switched off";
+    view->terminal().setDelegate(nullptr);
+}
+
 } // namespace
 } // namespace orva
