@@ -1,5 +1,7 @@
 #include "support/QuickTestHelpers.h"
 
+#include "support/ReachCheck.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -30,6 +32,11 @@ void QuickTestHelpers::commit(QObject* item, const QString& text) const
     QInputMethodEvent event;
     event.setCommitString(text);
     QCoreApplication::sendEvent(item, &event);
+}
+
+QStringList QuickTestHelpers::controlsOutOfReach(QQuickItem* scope) const
+{
+    return test::controlsOutOfReach(scope);
 }
 
 void QuickTestHelpers::startCapturingOutput()

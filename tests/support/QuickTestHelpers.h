@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QQuickItem;
 class QTemporaryFile;
 
 namespace orva::test {
@@ -30,6 +31,10 @@ public:
     Q_INVOKABLE void commit(QObject* item, const QString& text) const;
 
     int waitDeadline() const { return kWaitDeadlineMs; }
+
+    // The controls under `scope` out of a person's reach in its window
+    // (support/ReachCheck.h), one line each; empty when all are in reach.
+    Q_INVOKABLE QStringList controlsOutOfReach(QQuickItem* scope) const;
 
     // Standard output written between the two calls.
     Q_INVOKABLE void startCapturingOutput();

@@ -26,6 +26,9 @@ Item {
         "screen_taskPopup", "screen_completion",
         "screen_planUnreadable_lastGoodPlan", "screen_planUnreadable_noPlan"
     ]
+    // Drawn in the smallest window and in a 1280x800 one too.
+    property var windowScenes: ["screen_withProject", "screen_dashboard", "screen_taskPopup", "screen_completion",
+                                "terminal_claudeAsking", "popup_longTexts", "popup_failingWithExplanation"]
     property int sceneWait: 2500
     property bool sceneReady: false
     property string expectedName: ""
