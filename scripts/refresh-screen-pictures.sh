@@ -47,7 +47,7 @@ run_test() {
     local program=$1
     shift
     "${as_user[@]}" env -i PATH="$PATH" LANG=C.UTF-8 HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" \
-        TMPDIR="$scratch" QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software "$@" "$program"
+        QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software "$@" "$program"
 }
 
 run_test "$ORVA_BUILD_DIR/tests/app/orva_app_road_test"

@@ -413,7 +413,11 @@ void guideProject(AppWindow& app, const QString& folder)
         << "the plan never appeared";
     // The person creates the project in Xcode, inside the folder.
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/HabitApp/HabitApp.xcodeproj")));
-    ASSERT_TRUE(app.scrollIntoView(QStringLiteral("verificationButton")));
+    // The column risen into place, scrolled down to the folder row: the
+    // button, and the words under it where there is no Xcode.
+    ASSERT_TRUE(app.waitSettled(QStringLiteral("verificationButton")));
+    ASSERT_TRUE(app.scrollIntoView(QStringLiteral("directoryPathView")));
+    ASSERT_TRUE(app.waitSettled(QStringLiteral("verificationButton")));
     ASSERT_TRUE(app.picture(QStringLiteral("guiding")));
     ASSERT_TRUE(app.click(QStringLiteral("verificationButton")));
     ASSERT_TRUE(app.waitForItem(QStringLiteral("completionSection"))) << "the project was not verified";
