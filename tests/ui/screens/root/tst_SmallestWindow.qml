@@ -56,6 +56,20 @@ TestCase {
             verify(buttons.mapToItem(scroller, 0, 0).y >= scroller.height, "page " + page + ": the buttons do not scroll")
             verifyInReach(overlay, "onboarding page " + page)
         }
+
+        // A tick reached by Tab on the requirement page scrolls into view.
+        overlay.goToPage(1)
+        tryVerify(() => overlay.pageArea.children.length === 1 && overlay.pageArea.current.x === 0, helpers.waitDeadline)
+        const page = overlay.page
+        const flickable = page.scroller.flickable
+        flickable.contentY = 0
+        const row = page.guideBox.loggedInRow
+        for (let i = 0; i < 12 && !row.activeFocus; ++i)
+            keyClick(Qt.Key_Tab)
+        verify(row.activeFocus, "Tab reached the tick")
+        const top = row.mapToItem(flickable, 0, 0).y
+        verify(top >= 0 && top + row.height <= flickable.height, "the tick lies at " + top + " in " + flickable.height)
+
         overlay.finished()
         tryCompare(view, "overlay", null, helpers.waitDeadline)
         const entry = view.screen
