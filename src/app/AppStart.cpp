@@ -3,6 +3,7 @@
 #include "app/QuickRenderer.h"
 #include "platform/Log.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/components/WindowFit.h"
 #include "ui/design/WidgetPalette.h"
 #include "ui/screens/ScreenModules.h"
 #include "workflow/WorkflowServices.h"
@@ -16,6 +17,7 @@
 #include <QTranslator>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -24,10 +26,10 @@ Q_IMPORT_QML_PLUGIN(Orva_AppPlugin)
 namespace orva {
 
 namespace {
-// Large enough for the biggest screen: the 1020x800 dashboard overlay with
-// its margins. The window opens at this size and keeps it as its minimum.
-constexpr int kWindowWidth = 1120;
-constexpr int kWindowHeight = 880;
+QSize freeAreaOf(const QScreen* screen)
+{
+    return screen ? screen->availableGeometry().size() : QSize();
+}
 } // namespace
 
 void configureApplication()
@@ -84,9 +86,17 @@ bool loadMainWindow(QQmlApplicationEngine& engine)
     for (QObject* root : engine.rootObjects()) {
         if (auto* window = qobject_cast<QQuickWindow*>(root)) {
             found = true;
-            window->setMinimumSize(QSize(kWindowWidth, kWindowHeight));
-            if (window->width() < kWindowWidth || window->height() < kWindowHeight)
-                window->resize(qMax(window->width(), kWindowWidth), qMax(window->height(), kWindowHeight));
+            // It opens as large as the screens are drawn for where the
+            // screen's free area has room, and within that area where it has
+            // not; moved to another screen, it may be made as small as that
+            // one needs.
+            const QSize available = freeAreaOf(window->screen());
+            window->setMinimumSize(fit::minimumWindowSize(available));
+            window->resize(fit::firstWindowSize(available));
+            QObject::connect(window, &QWindow::screenChanged, window, [window](QScreen* screen) {
+                window->setMinimumSize(fit::minimumWindowSize(freeAreaOf(screen)));
+            });
+            window->show();
         }
     }
     return found;

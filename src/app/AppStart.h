@@ -16,7 +16,8 @@ void configureApplication();
 bool installQtTranslations();
 
 // Prepares `engine` with every QML module, settles the scene graph renderer
-// and opens the main window at its minimum size. Returns false when the window could not be made.
+// and opens the main window, fitted to its screen's free area (see
+// ui/components/WindowFit.h). Returns false when the window could not be made.
 bool loadMainWindow(QQmlApplicationEngine& engine);
 
 } // namespace orva

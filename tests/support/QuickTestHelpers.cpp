@@ -1,5 +1,7 @@
 #include "support/QuickTestHelpers.h"
 
+#include "support/ReachCheck.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -42,6 +44,11 @@ QString QuickTestHelpers::clipboardText() const
 void QuickTestHelpers::setClipboardText(const QString& text) const
 {
     QGuiApplication::clipboard()->setText(text);
+}
+
+QStringList QuickTestHelpers::controlsOutOfReach(QQuickItem* scope) const
+{
+    return test::controlsOutOfReach(scope);
 }
 
 void QuickTestHelpers::startCapturingOutput()

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QQuickItem;
 class QTemporaryFile;
 
 namespace orva::test {
@@ -34,6 +35,9 @@ public:
     // The system clipboard's text.
     Q_INVOKABLE QString clipboardText() const;
     Q_INVOKABLE void setClipboardText(const QString& text) const;
+    // The controls under `scope` out of a person's reach in its window
+    // (support/ReachCheck.h), one line each; empty when all are in reach.
+    Q_INVOKABLE QStringList controlsOutOfReach(QQuickItem* scope) const;
 
     // Standard output written between the two calls.
     Q_INVOKABLE void startCapturingOutput();

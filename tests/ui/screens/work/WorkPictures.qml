@@ -20,7 +20,7 @@ Item {
         "terminal_missingBanner", "terminal_grantedBanner", "terminal_claudeWaiting", "terminal_claudeAsking",
         "terminal_claudeEnded", "terminal_planUnreadableAndAsking",
         "popup_fresh", "popup_allWorking", "popup_item0Failing", "popup_failingWithExplanation",
-        "popup_emptyChecklist", "popup_longTexts", "popup_longTexts_scrolled", "popup_20000_items", "popup_20000_items_files",
+        "popup_emptyChecklist", "popup_xcodeNotice", "popup_longTexts", "popup_longTexts_scrolled", "popup_20000_items", "popup_20000_items_files",
         "screen_noProject", "screen_withProject", "screen_dashboard", "screen_dashboard_1000_tasks",
         "screen_dashboard_titles_of_a_million", "screen_popup_titles_of_a_million",
         "screen_taskPopup", "screen_completion",
@@ -29,6 +29,9 @@ Item {
         // have (their terminal has no keyboard, its cursor is hollow).
         "terminal_selection_withKeyboard", "terminal_selection_withoutKeyboard"
     ]
+    // Drawn in the smallest window and in a 1280x800 one too.
+    property var windowScenes: ["screen_withProject", "screen_dashboard", "screen_taskPopup", "screen_completion",
+                                "terminal_claudeAsking", "popup_xcodeNotice", "popup_longTexts", "popup_failingWithExplanation"]
     property int sceneWait: 2500
     property bool sceneReady: false
     property string expectedName: ""
@@ -267,6 +270,7 @@ Item {
         case "popup_item0Failing":
         case "popup_failingWithExplanation":
         case "popup_emptyChecklist":
+        case "popup_xcodeNotice":
         case "popup_longTexts":
         case "popup_longTexts_scrolled":
         case "popup_20000_items":
@@ -360,6 +364,9 @@ Item {
             popup.verdict.setFails(2, true)
             popup.explanationField.text = "완료 표시를 눌러도 체크가 바뀌지 않아요.\nThread 1: Fatal error: Index out of range"
         }
+        // "Xcode 열기" pressed with no folder chosen: the popup says why.
+        if (kind === "popup_xcodeNotice")
+            popup.verdict.openXcode(popup.viewModel)
         if (kind === "popup_longTexts_scrolled") {
             popup.verdict.setFails(2, true)
             popupStep = "end"
