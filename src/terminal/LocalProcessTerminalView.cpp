@@ -140,6 +140,7 @@ void LocalProcessTerminalView::dataReceived(std::span<const std::uint8_t> data)
 {
     m_sinceOutput.start();
     feedBytes(data);
+    emit outputArrived();
 }
 
 void LocalProcessTerminalView::outputDrained()

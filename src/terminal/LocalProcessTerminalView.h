@@ -67,6 +67,8 @@ public:
 
 signals:
     void runningChanged();
+    // The child has written something (on the main thread, as it is drawn).
+    void outputArrived();
     // After the exit handler: the child's status, or -1 when there is none.
     void processExited(int exitCode);
 

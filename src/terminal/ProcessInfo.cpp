@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -37,6 +38,35 @@ ProcessInfo fromKinfo(const kinfo_proc& k)
         info.executable = path;
     return info;
 }
+
+// KERN_PROCARGS2: the argument count, the executable's path, padding, then
+// the arguments, each ending in a NUL.
+std::vector<std::string> argumentsOf(pid_t pid)
+{
+    std::vector<std::string> arguments;
+    int mib[3] = {CTL_KERN, KERN_PROCARGS2, pid};
+    size_t size = 0;
+    if (::sysctl(mib, 3, nullptr, &size, nullptr, 0) != 0 || size < sizeof(int))
+        return arguments;
+    std::vector<char> buffer(size);
+    if (::sysctl(mib, 3, buffer.data(), &size, nullptr, 0) != 0 || size < sizeof(int))
+        return arguments;
+    int count = 0;
+    std::memcpy(&count, buffer.data(), sizeof count);
+    std::size_t at = sizeof count;
+    while (at < size && buffer[at] != '\0')
+        ++at; // the executable's path
+    while (at < size && buffer[at] == '\0')
+        ++at;
+    while (at < size && static_cast<int>(arguments.size()) < count) {
+        const std::size_t start = at;
+        while (at < size && buffer[at] != '\0')
+            ++at;
+        arguments.emplace_back(buffer.data() + start, at - start);
+        ++at;
+    }
+    return arguments;
+}
 } // namespace
 
 std::optional<ProcessInfo> processInfo(pid_t pid)
@@ -48,7 +78,9 @@ std::optional<ProcessInfo> processInfo(pid_t pid)
     size_t size = sizeof k;
     if (::sysctl(mib, 4, &k, &size, nullptr, 0) != 0 || size == 0)
         return std::nullopt;
-    return fromKinfo(k);
+    ProcessInfo info = fromKinfo(k);
+    info.arguments = argumentsOf(pid);
+    return info;
 }
 
 std::vector<ProcessInfo> processesOfSession(pid_t session)
@@ -155,6 +187,16 @@ std::optional<ProcessInfo> processInfo(pid_t pid)
     const ssize_t n = ::readlink((folder + "/exe").c_str(), path, sizeof path - 1);
     if (n > 0)
         info->executable.assign(path, static_cast<std::size_t>(n));
+    if (const auto cmdline = readSmallFile(folder + "/cmdline")) {
+        std::size_t at = 0;
+        while (at < cmdline->size()) {
+            const std::size_t end = cmdline->find('\0', at);
+            info->arguments.push_back(cmdline->substr(at, end == std::string::npos ? std::string::npos : end - at));
+            if (end == std::string::npos)
+                break;
+            at = end + 1;
+        }
+    }
     return info;
 }
 
@@ -181,5 +223,50 @@ std::vector<ProcessInfo> processesOfSession(pid_t session)
 }
 
 #endif
+
+namespace {
+
+// The path with its links followed; the path itself where that fails.
+std::string resolved(const std::string& path)
+{
+    char buffer[PATH_MAX];
+    return ::realpath(path.c_str(), buffer) ? std::string(buffer) : path;
+}
+
+bool startsAsScript(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char head[2] = {};
+    const ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return n == 2 && head[0] == '#' && head[1] == '!';
+}
+
+} // namespace
+
+bool runsProgram(const ProcessInfo& process, const std::string& path)
+{
+    if (path.empty())
+        return false;
+    const std::string program = resolved(path);
+    // A program replaced while it runs (claude updates itself) is named with
+    // " (deleted)" after its path.
+    std::string executable = process.executable;
+    constexpr std::string_view deleted = " (deleted)";
+    if (executable.size() > deleted.size() && executable.ends_with(deleted))
+        executable.resize(executable.size() - deleted.size());
+    if (!executable.empty() && resolved(executable) == program)
+        return true;
+    if (!startsAsScript(program))
+        return false;
+    for (std::size_t i = 1; i < process.arguments.size(); ++i) {
+        const std::string& argument = process.arguments[i];
+        if (!argument.empty() && argument.front() == '/' && resolved(argument) == program)
+            return true;
+    }
+    return false;
+}
 
 } // namespace orva

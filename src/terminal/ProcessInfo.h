@@ -29,6 +29,9 @@ struct ProcessInfo {
     std::string name;
     // The path of the program it runs; empty where it cannot be read.
     std::string executable;
+    // Its command line, the program's name first; empty where it cannot be
+    // read (processInfo reads it, processesOfSession does not).
+    std::vector<std::string> arguments;
 
     // The same process as `other`, not a later one with its pid.
     bool sameProcessAs(const ProcessInfo& other) const { return pid == other.pid && startTime == other.startTime; }
@@ -41,5 +44,12 @@ std::optional<ProcessInfo> processInfo(pid_t pid);
 // Every process of the session `session`, in no particular order (their
 // executables are not read).
 std::vector<ProcessInfo> processesOfSession(pid_t session);
+
+// Whether `process` runs the program file at `path`: its executable is that
+// file (links followed on both sides, a file replaced while it runs
+// included), or, where the file is a script ("#!" at its start), an
+// interpreter runs it: the file is one of the process's arguments after
+// the first.
+bool runsProgram(const ProcessInfo& process, const std::string& path);
 
 } // namespace orva

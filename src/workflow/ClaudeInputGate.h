@@ -1,12 +1,19 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
-#include <sys/types.h>
-
 namespace orva {
+
+// "claude --dangerously-skip-permissions\n": the command that starts `claude`
+// in the work screen's terminal.
+inline QByteArray claudeStartCommand()
+{
+    return QByteArrayLiteral("claude --dangerously-skip-permissions\n");
+}
 
 // One thing the work model types for `claude`: the start of work (the
 // instruction with the guide's path), or a prompt, with the task it is about
@@ -35,18 +42,40 @@ class ClaudeInputGate {
 public:
     virtual ~ClaudeInputGate() = default;
 
-    // True when claude's box is ready now: the model types the input at once.
-    // False: the gate keeps the input and hands it back to the model
-    // (WorkViewModel::perform) once the box is ready, or says why not.
-    virtual bool admit(const ClaudeInput& input) = 0;
+    // Types the input into claude's box once it is ready (now, when it is),
+    // asking the model for its text at that moment; until then it is held,
+    // and the gate says why.
+    virtual void submit(const ClaudeInput& input) = 0;
 
     // The shell has been up half a second: the gate types the `claude`
     // command once the shell sits at its prompt with an empty line.
     virtual void startClaudeWhenReady() = 0;
+};
 
-    // The process group that what the model types now is meant for; 0 when
-    // nothing may be typed.
-    virtual pid_t typingGroup() const = 0;
+// What the gate needs of the work model.
+class ClaudeGateClient {
+public:
+    virtual ~ClaudeGateClient() = default;
+
+    // The gate every input passes from now on; forgotten again (only while
+    // it is this one) when it goes.
+    virtual void setClaudeInputGate(ClaudeInputGate* gate) = 0;
+    virtual void clearClaudeInputGate(ClaudeInputGate* gate) = 0;
+
+    // The text `input` is typed as now (the start-of-work instruction first
+    // where one is due); the model takes it as typed. None: nothing to type.
+    virtual std::optional<QString> textToType(const ClaudeInput& input) = 0;
+
+    // The gate has started a new `claude`: it has not read the guide, so its
+    // first prompt carries the start-of-work instruction.
+    virtual void claudeStartedAgain() = 0;
+
+    // The `claude` program the search finds through the person's login
+    // shell, when it has been found.
+    virtual std::optional<QString> claudeProgram() const = 0;
+    // Searches for it again (claude replaces itself when it updates) and
+    // calls `found` later, on the main thread, with what it found.
+    virtual void findClaudeProgram(std::function<void(std::optional<QString>)> found) = 0;
 };
 
 } // namespace orva

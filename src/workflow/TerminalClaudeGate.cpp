@@ -1,7 +1,6 @@
 #include "workflow/TerminalClaudeGate.h"
 
 #include "platform/Log.h"
-#include "workflow/WorkViewModel.h"
 
 namespace orva {
 
@@ -12,11 +11,15 @@ void gateLog(const QString& text)
 }
 } // namespace
 
-TerminalClaudeGate::TerminalClaudeGate(WorkViewModel* model, Terminal terminal, QObject* parent)
+TerminalClaudeGate::TerminalClaudeGate(ClaudeGateClient* client, Terminal terminal, QObject* parent)
     : QObject(parent)
-    , model_(model)
+    , client_(client)
     , terminal_(std::move(terminal))
 {
+    if (auto* object = dynamic_cast<QObject*>(client)) {
+        clientObject_ = object;
+        clientIsObject_ = true;
+    }
     if (!terminal_.process)
         terminal_.process = [](pid_t pid) { return processInfo(pid); };
     if (!terminal_.session)
@@ -24,15 +27,23 @@ TerminalClaudeGate::TerminalClaudeGate(WorkViewModel* model, Terminal terminal, 
     elapsed_.start();
     timer_.setInterval(pollIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &TerminalClaudeGate::poll);
+    settled_.setSingleShot(true);
+    settled_.setInterval(quietBeforeTypingMs + pollIntervalMs);
+    connect(&settled_, &QTimer::timeout, this, &TerminalClaudeGate::poll);
     connect(this, &TerminalClaudeGate::heldChanged, this, &TerminalClaudeGate::publish);
-    if (model_)
-        model_->setClaudeInputGate(this);
+    if (client_)
+        client_->setClaudeInputGate(this);
 }
 
 TerminalClaudeGate::~TerminalClaudeGate()
 {
-    if (model_)
-        model_->clearClaudeInputGate(this);
+    if (ClaudeGateClient* c = client())
+        c->clearClaudeInputGate(this);
+}
+
+ClaudeGateClient* TerminalClaudeGate::client() const
+{
+    return clientIsObject_ && !clientObject_ ? nullptr : client_;
 }
 
 qint64 TerminalClaudeGate::now() const
@@ -43,47 +54,64 @@ qint64 TerminalClaudeGate::now() const
 void TerminalClaudeGate::setState(State state)
 {
     // A question: the person answers it in the terminal.
-    if (state == State::question && !keyboardMoved_) {
-        keyboardMoved_ = true;
+    if (state == State::question && !notice_.keyboardMoved) {
+        notice_.keyboardMoved = true;
         if (terminal_.focusTerminal)
             terminal_.focusTerminal();
     }
     if (state != State::question)
-        keyboardMoved_ = false;
-    state_ = state;
+        notice_.keyboardMoved = false;
+    notice_.state = state;
     publish();
 }
 
 void TerminalClaudeGate::publish()
 {
-    const QString notice = noticeText();
+    const QString text = noticeText();
     const QString action = actionText();
     const bool waiting = isWaiting();
-    if (notice == publishedNotice_ && action == publishedAction_ && waiting == publishedWaiting_)
+    if (text == notice_.publishedText && action == notice_.publishedAction && waiting == notice_.publishedWaiting)
         return;
-    publishedNotice_ = notice;
-    publishedAction_ = action;
-    publishedWaiting_ = waiting;
+    notice_.publishedText = text;
+    notice_.publishedAction = action;
+    notice_.publishedWaiting = waiting;
     emit stateChanged();
+}
+
+bool TerminalClaudeGate::needsLooks() const
+{
+    // Something waits on what the terminal shows next. A notice that waits on
+    // the person (a line to clear) needs no looks: the person's press brings one.
+    const bool startWanted = inputs_.wantStart && notice_.state != State::lineNotEmpty;
+    return !inputs_.held.isEmpty() || inputs_.delivery || startWanted || claude_.phase == Claude::Phase::commandTyped;
 }
 
 void TerminalClaudeGate::updateWatching()
 {
-    const bool watch = !held_.isEmpty() || delivery_ || wantStart_ || awaitingClaude_ || (claude_ && !claudeReachedPrompt_);
-    if (watch && !timer_.isActive())
-        timer_.start();
-    else if (!watch)
+    if (needsLooks()) {
+        settled_.stop();
+        if (!timer_.isActive())
+            timer_.start();
+    } else {
         timer_.stop();
+    }
+}
+
+void TerminalClaudeGate::outputArrived()
+{
+    // Looked at every 50 ms already, or a look once the output has rested.
+    if (!timer_.isActive())
+        settled_.start();
 }
 
 QString TerminalClaudeGate::noticeText() const
 {
-    const bool held = !held_.isEmpty();
-    switch (state_) {
+    const bool held = !inputs_.held.isEmpty();
+    switch (notice_.state) {
     case State::idle:
         return {};
     case State::waiting:
-        if (claude_ && now() - waitingSince_ >= slowAfterMs)
+        if (claude_.process && now() - notice_.waitingSince >= slowAfterMs)
             return QStringLiteral("claude가 아직 준비되지 않았어요. 터미널을 확인해 주세요. 준비되면 바로 보낼게요.");
         return QStringLiteral("claude가 준비되는 대로 보낼게요.");
     case State::question:
@@ -93,7 +121,7 @@ QString TerminalClaudeGate::noticeText() const
         return QStringLiteral("claude 입력창에 보내지 않은 글이 있어요. 그 글을 보내거나 지우면 이어서 보낼게요.");
     case State::otherProgram:
         return QStringLiteral("터미널에서 다른 프로그램(%1)이 실행 중이에요. 그 프로그램을 마치면 claude를 시작해서 보낼게요.")
-            .arg(otherProgramName_);
+            .arg(notice_.otherProgram);
     case State::suspended:
         return QStringLiteral("claude가 멈춰 있어요. 터미널에서 fg를 입력해 다시 불러오면 이어서 보낼게요.");
     case State::lineNotEmpty:
@@ -113,7 +141,7 @@ QString TerminalClaudeGate::noticeText() const
 
 QString TerminalClaudeGate::actionText() const
 {
-    switch (state_) {
+    switch (notice_.state) {
     case State::claudeEnded:
     case State::notStarted:
         return QStringLiteral("다시 시도");
@@ -126,78 +154,52 @@ QString TerminalClaudeGate::actionText() const
     }
 }
 
-pid_t TerminalClaudeGate::typingGroup() const
+QByteArray TerminalClaudeGate::bytesForClaude(const QString& text, bool bracketedPaste)
 {
-    return delivery_ && claude_ ? claude_->group : 0;
-}
-
-QByteArray TerminalClaudeGate::bytesForClaude(const QByteArray& command, bool bracketedPaste)
-{
-    QByteArray text = command;
-    if (text.endsWith('\n'))
-        text.chop(1);
-    text.replace('\x1b', QByteArray());
+    QByteArray bytes = text.toUtf8();
+    bytes.replace('\x1b', QByteArray());
     if (!bracketedPaste)
-        return text;
-    return QByteArrayLiteral("\x1b[200~") + text + QByteArrayLiteral("\x1b[201~");
+        return bytes;
+    return QByteArrayLiteral("\x1b[200~") + bytes + QByteArrayLiteral("\x1b[201~");
 }
 
-void TerminalClaudeGate::typeFromChannel(std::span<const std::uint8_t> bytes)
+void TerminalClaudeGate::submit(const ClaudeInput& input)
 {
-    const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    if (!delivery_ || !claude_ || !terminal_.typeForClaude) {
-        gateLog(QStringLiteral("claude's input box is not ready: ") + QString::number(data.size())
-                + QStringLiteral(" bytes not typed"));
-        return;
-    }
-    if (data == "\r") {
-        delivery_->returnDue = true;
-        return;
-    }
-    if (delivery_->textTyped) {
-        gateLog(QStringLiteral("a second text for one input: not typed"));
-        return;
-    }
-    terminal_.typeForClaude(bytesForClaude(data, terminal_.look().bracketedPaste), claude_->group);
-    delivery_->textTyped = true;
-    delivery_->textTypedAt = now();
-}
-
-bool TerminalClaudeGate::admit(const ClaudeInput& input)
-{
-    // The gate itself hands back a held input: it has just seen the box ready.
-    if (performing_)
-        return true;
     // The same press again while the first still waits (or is on its way).
-    if (held_.contains(input) || (delivery_ && delivery_->input == input))
-        return false;
-    if (held_.isEmpty() && !delivery_) {
+    if (inputs_.held.contains(input) || (inputs_.delivery && inputs_.delivery->input == input))
+        return;
+    if (inputs_.held.isEmpty() && !inputs_.delivery) {
         const TerminalLook look = terminal_.look();
-        const bool ready = claude_ && look.foreground && look.foreground->processGroup == claude_->group
-                           && !look.foreground->lineMode && look.foreground->unreadInput == 0
-                           && look.screen.isReadyPrompt() && look.quietMs >= quietBeforeTypingMs;
+        const auto& fg = look.foreground;
+        const bool ready = claude_.phase == Claude::Phase::running && fg && fg->processGroup == claude_.process->group
+                           && !fg->lineMode && fg->unreadInput == 0 && look.screen.isReadyPrompt()
+                           && look.quietMs >= quietBeforeTypingMs;
         if (ready) {
-            delivery_ = Delivery{input};
+            deliver(look, input);
             updateWatching();
-            return true;
+            return;
         }
-        waitingSince_ = now();
+        notice_.waitingSince = now();
     }
+    hold(input);
+    poll();
+}
+
+void TerminalClaudeGate::hold(const ClaudeInput& input)
+{
     gateLog(QStringLiteral("claude's input box is not ready: held until it is"));
-    held_.append(input);
+    inputs_.held.append(input);
     // At a question, the keyboard goes (back) to the terminal for it.
-    keyboardMoved_ = false;
+    notice_.keyboardMoved = false;
     emit heldChanged();
     updateWatching();
-    poll();
-    return false;
 }
 
 void TerminalClaudeGate::startClaudeWhenReady()
 {
-    if (awaitingClaude_ || claude_)
+    if (claude_.phase != Claude::Phase::none)
         return;
-    wantStart_ = true;
+    inputs_.wantStart = true;
     updateWatching();
     poll();
 }
@@ -205,55 +207,49 @@ void TerminalClaudeGate::startClaudeWhenReady()
 void TerminalClaudeGate::shellStarted()
 {
     forgetClaude();
-    awaitingClaude_ = false;
-    delivery_.reset();
-    endedEarly_ = false;
-    notStarted_ = false;
-    lineEmptyMark_ = 0;
-    lineMayHoldClaudesText_ = false;
-    personSaysLineEmpty_ = false;
-    promptLooks_ = 0;
-    if (state_ == State::shellEnded)
-        setState(held_.isEmpty() ? State::idle : State::waiting);
+    claude_.outcome = Claude::Outcome::none;
+    inputs_.delivery.reset();
+    line_ = ShellLine{};
+    if (notice_.state == State::shellEnded)
+        setState(inputs_.held.isEmpty() ? State::idle : State::waiting);
     updateWatching();
 }
 
 void TerminalClaudeGate::forgetClaude()
 {
-    claude_.reset();
-    claudeReachedPrompt_ = false;
-    fgTypedFor_ = 0;
+    const bool startedBefore = claude_.startedBefore;
+    const Claude::Outcome outcome = claude_.outcome;
+    claude_ = Claude{};
+    claude_.startedBefore = startedBefore;
+    claude_.outcome = outcome;
 }
 
 void TerminalClaudeGate::readerGone(pid_t reader)
 {
-    if (!claude_ || claude_->pid != reader)
+    if (!claude_.process || claude_.process->pid != reader)
         return;
-    gateLog(claudeReachedPrompt_ ? QStringLiteral("claude ended") : QStringLiteral("claude ended before its input box was drawn"));
-    if (!claudeReachedPrompt_)
-        endedEarly_ = true;
+    gateLog(claude_.reachedBox ? QStringLiteral("claude ended") : QStringLiteral("claude ended before its input box was drawn"));
+    if (!claude_.reachedBox)
+        claude_.outcome = Claude::Outcome::endedEarly;
     forgetClaude();
     poll();
 }
 
 void TerminalClaudeGate::act()
 {
-    switch (state_) {
+    switch (notice_.state) {
     case State::claudeEnded:
     case State::notStarted:
-        endedEarly_ = false;
-        notStarted_ = false;
-        if (held_.isEmpty())
-            wantStart_ = true;
-        restartWanted_ = true;
+        claude_.outcome = Claude::Outcome::none;
+        if (inputs_.held.isEmpty())
+            inputs_.wantStart = true;
         break;
     case State::lineNotEmpty:
         // The person says the line is empty (what they typed to clear it
         // may still be on its way: it does not count against them).
-        personSaysLineEmpty_ = true;
-        restartWanted_ = true;
-        if (held_.isEmpty())
-            wantStart_ = true;
+        line_.personSaysEmpty = true;
+        if (inputs_.held.isEmpty())
+            inputs_.wantStart = true;
         break;
     case State::shellEnded:
         if (terminal_.restartShell)
@@ -262,7 +258,7 @@ void TerminalClaudeGate::act()
     default:
         return;
     }
-    setState(held_.isEmpty() ? State::idle : State::waiting);
+    setState(inputs_.held.isEmpty() ? State::idle : State::waiting);
     updateWatching();
     poll();
 }
@@ -271,83 +267,151 @@ bool TerminalClaudeGate::shellAtPrompt(const TerminalLook& look) const
 {
     const auto& fg = look.foreground;
     return fg && fg->processGroup == look.shell && !fg->lineMode && fg->unreadInput == 0
-           && look.quietMs >= quietBeforeCommandMs && promptLooks_ >= 3;
+           && look.quietMs >= quietBeforeCommandMs && line_.promptLooks >= 3;
 }
 
 bool TerminalClaudeGate::lineKnownEmpty(const TerminalLook& look) const
 {
-    if (personSaysLineEmpty_)
+    if (line_.personSaysEmpty)
         return true;
-    return look.foreground && look.foreground->personBytesElsewhere == lineEmptyMark_ && !lineMayHoldClaudesText_;
+    return look.foreground && look.foreground->personBytesElsewhere == line_.emptyMark && !line_.mayHoldClaudesText;
 }
 
 bool TerminalClaudeGate::claudeIsOnlyJob(const TerminalLook& look) const
 {
-    if (!claude_)
+    if (!claude_.process)
         return false;
     for (const ProcessInfo& process : terminal_.session(look.shell)) {
-        if (process.zombie || process.group == look.shell || process.group == claude_->group)
+        if (process.zombie || process.group == look.shell || process.group == claude_.process->group)
             continue;
         return false;
     }
     return true;
 }
 
-void TerminalClaudeGate::startClaude(const TerminalLook& look, bool again)
+void TerminalClaudeGate::startClaude(const TerminalLook& look)
 {
     if (!terminal_.typeCommand)
         return;
+    const bool again = claude_.startedBefore;
     gateLog(again ? QStringLiteral("Starting claude again in the shell") : QStringLiteral("Starting claude in the shell"));
-    terminal_.typeCommand(WorkViewModel::claudeStartCommand());
-    startedBefore_ = true;
-    awaitingClaude_ = true;
-    commandTypedAt_ = now();
-    waitingSince_ = commandTypedAt_;
+    terminal_.typeCommand(claudeStartCommand());
+    forgetClaude();
+    claude_.phase = Claude::Phase::commandTyped;
+    claude_.commandAt = now();
+    claude_.startedBefore = true;
+    claude_.outcome = Claude::Outcome::none;
+    notice_.waitingSince = claude_.commandAt;
     // The command line goes as a whole; the line after it is empty.
-    lineEmptyMark_ = look.foreground ? look.foreground->personBytesElsewhere : 0;
-    lineMayHoldClaudesText_ = false;
-    personSaysLineEmpty_ = false;
-    promptLooks_ = 0;
-    wantStart_ = false;
-    restartWanted_ = false;
-    endedEarly_ = false;
-    notStarted_ = false;
-    if (again && model_)
-        model_->claudeStartedAgain();
+    line_ = ShellLine{};
+    line_.emptyMark = look.foreground ? look.foreground->personBytesElsewhere : 0;
+    inputs_.wantStart = false;
+    if (again) {
+        if (ClaudeGateClient* c = client())
+            c->claudeStartedAgain();
+    }
 }
 
-void TerminalClaudeGate::deliver(const TerminalLook&)
+void TerminalClaudeGate::adopt(const ProcessInfo& process)
 {
-    const ClaudeInput input = held_.takeFirst();
-    emit heldChanged();
-    delivery_ = Delivery{input};
-    performing_ = true;
-    if (model_)
-        model_->perform(input);
-    performing_ = false;
-    // Nothing typed (the model had nothing to type it with).
-    if (delivery_ && !delivery_->textTyped)
-        delivery_.reset();
+    claude_.phase = Claude::Phase::running;
+    claude_.process = process;
+    claude_.candidate.reset();
+    claude_.reachedBox = false;
+    notice_.waitingSince = now();
+    gateLog(QStringLiteral("claude started: process ") + QString::number(process.pid));
+    if (terminal_.guardReader)
+        terminal_.guardReader(process.pid, process.startTime);
+}
+
+void TerminalClaudeGate::lookForClaude(const TerminalLook& look)
+{
+    const auto& fg = look.foreground;
+    const bool jobInFront = fg && fg->processGroup > 0 && fg->processGroup != look.shell && fg->leader
+                            && fg->leader->pid == fg->processGroup;
+    if (!jobInFront) {
+        // The shell has answered the command (its line drawn, or its error
+        // and a new prompt: output since), sits at its prompt and nothing has
+        // come for a moment: the command brought no claude up (not found, or
+        // it ended at once). A job that came and went unchecked ends the wait
+        // too.
+        const bool answered = look.quietMs < now() - claude_.commandAt;
+        const bool settled = answered && shellAtPrompt(look) && look.quietMs >= noClaudeAfterMs;
+        if (settled || claude_.candidate || now() - claude_.commandAt >= appearDeadlineMs) {
+            gateLog(QStringLiteral("claude did not come up after its command"));
+            forgetClaude();
+            claude_.outcome = Claude::Outcome::notStarted;
+        }
+        return;
+    }
+    const ProcessInfo& process = *fg->leader;
+    // The shell's own child, not yet turned into the program it runs.
+    const auto shell = terminal_.process(look.shell);
+    if (shell && !shell->executable.empty() && process.executable == shell->executable)
+        return;
+    ClaudeGateClient* c = client();
+    const std::optional<QString> program = c ? c->claudeProgram() : std::nullopt;
+    if (program && runsProgram(process, program->toStdString())) {
+        adopt(process);
+        return;
+    }
+    // Not the program known as claude (or none is known yet): the search
+    // runs again once for it, as claude replaces itself when it updates.
+    if (claude_.candidate && claude_.candidate->sameProcessAs(process)) {
+        if (claude_.searching || !claude_.searchedAgain)
+            return;
+        gateLog(QStringLiteral("the program the claude command brought up is not claude: ")
+                + QString::fromStdString(process.name));
+        forgetClaude();
+        claude_.outcome = Claude::Outcome::notStarted;
+        return;
+    }
+    claude_.candidate = process;
+    claude_.searchedAgain = false;
+    if (!c)
+        return;
+    claude_.searching = true;
+    QPointer<TerminalClaudeGate> self(this);
+    c->findClaudeProgram([self](std::optional<QString>) {
+        if (!self)
+            return;
+        self->claude_.searching = false;
+        self->claude_.searchedAgain = true;
+        // The next look, on its own turn (the answer may come inside this one).
+        QMetaObject::invokeMethod(self.data(), &TerminalClaudeGate::poll, Qt::QueuedConnection);
+    });
+}
+
+void TerminalClaudeGate::deliver(const TerminalLook& look, const ClaudeInput& input)
+{
+    ClaudeGateClient* c = client();
+    const std::optional<QString> text = c ? c->textToType(input) : std::nullopt;
+    if (!text || !terminal_.typeForClaude || !claude_.process)
+        return;
+    Delivery delivery{input};
+    delivery.typedAt = now();
+    inputs_.delivery = delivery;
+    terminal_.typeForClaude(bytesForClaude(*text, look.bracketedPaste), claude_.process->group);
 }
 
 void TerminalClaudeGate::checkDelivery(const TerminalLook& look, bool claudeInFront)
 {
+    Delivery& delivery = *inputs_.delivery;
     if (claudeInFront) {
         const std::size_t unread = look.foreground->unreadInput;
-        if (delivery_->returnTyped) {
+        if (delivery.returnTyped) {
             if (unread == 0) {
                 gateLog(QStringLiteral("typed for claude and read"));
-                delivery_.reset();
+                inputs_.delivery.reset();
             }
             return;
         }
         // The text read and drawn in the box, then still: its return.
-        const qint64 since = now() - delivery_->textTypedAt;
+        const qint64 since = now() - delivery.typedAt;
         const bool drawnSince = look.quietMs <= since;
-        if (delivery_->textTyped && delivery_->returnDue && unread == 0
-            && ((drawnSince && look.quietMs >= quietBeforeReturnMs) || since >= returnAnywayMs)) {
-            terminal_.typeForClaude(QByteArrayLiteral("\r"), claude_->group);
-            delivery_->returnTyped = true;
+        if (unread == 0 && ((drawnSince && look.quietMs >= quietBeforeReturnMs) || since >= returnAnywayMs)) {
+            terminal_.typeForClaude(QByteArrayLiteral("\r"), claude_.process->group);
+            delivery.returnTyped = true;
         }
         return;
     }
@@ -356,10 +420,10 @@ void TerminalClaudeGate::checkDelivery(const TerminalLook& look, bool claudeInFr
     if (terminal_.flushInput)
         terminal_.flushInput();
     // Pasted, the shell runs none of it; but it may sit on the shell's line.
-    lineMayHoldClaudesText_ = true;
+    line_.mayHoldClaudesText = true;
     gateLog(QStringLiteral("claude left before reading what was typed: discarded, held again"));
-    held_.prepend(delivery_->input);
-    delivery_.reset();
+    inputs_.held.prepend(delivery.input);
+    inputs_.delivery.reset();
     emit heldChanged();
 }
 
@@ -370,51 +434,42 @@ void TerminalClaudeGate::poll()
 
     if (!look.shellRunning) {
         forgetClaude();
-        awaitingClaude_ = false;
-        wantStart_ = false;
-        if (delivery_) {
-            held_.prepend(delivery_->input);
-            delivery_.reset();
+        inputs_.wantStart = false;
+        if (inputs_.delivery) {
+            inputs_.held.prepend(inputs_.delivery->input);
+            inputs_.delivery.reset();
             emit heldChanged();
         }
-        setState(held_.isEmpty() ? State::idle : State::shellEnded);
+        setState(inputs_.held.isEmpty() ? State::idle : State::shellEnded);
         updateWatching();
         return;
     }
 
     const bool basicPrompt = fg && fg->processGroup == look.shell && !fg->lineMode && fg->unreadInput == 0;
-    promptLooks_ = basicPrompt ? promptLooks_ + 1 : 0;
+    line_.promptLooks = basicPrompt ? line_.promptLooks + 1 : 0;
 
-    // The first job to come to the front after the command is the panel's claude.
-    if (awaitingClaude_ && fg && fg->processGroup > 0 && fg->processGroup != look.shell && fg->leader
-        && fg->leader->pid == fg->processGroup) {
-        claude_ = fg->leader;
-        claudeReachedPrompt_ = false;
-        awaitingClaude_ = false;
-        waitingSince_ = now();
-        gateLog(QStringLiteral("claude started: process ") + QString::number(claude_->pid));
-        if (terminal_.guardReader)
-            terminal_.guardReader(claude_->pid, claude_->startTime);
-    }
+    if (claude_.phase == Claude::Phase::commandTyped)
+        lookForClaude(look);
     // Still the same process?
     bool claudeStopped = false;
-    if (claude_) {
-        const auto now = terminal_.process(claude_->pid);
-        if (!now || !now->sameProcessAs(*claude_) || now->zombie) {
-            if (!claudeReachedPrompt_)
-                endedEarly_ = true;
+    if (claude_.process) {
+        const auto current = terminal_.process(claude_.process->pid);
+        if (!current || !current->sameProcessAs(*claude_.process) || current->zombie) {
+            if (!claude_.reachedBox)
+                claude_.outcome = Claude::Outcome::endedEarly;
             gateLog(QStringLiteral("claude is gone"));
             forgetClaude();
         } else {
-            claudeStopped = now->stopped;
+            claudeStopped = current->stopped;
         }
     }
-    const bool claudeInFront = claude_ && fg && fg->processGroup == claude_->group;
+    const bool claudeInFront = claude_.process && fg && fg->processGroup == claude_.process->group;
 
-    if (delivery_) {
+    if (inputs_.delivery) {
         checkDelivery(look, claudeInFront);
-        if (delivery_) {
+        if (inputs_.delivery) {
             updateWatching();
+            publish();
             return;
         }
     }
@@ -427,91 +482,84 @@ void TerminalClaudeGate::decide(const TerminalLook& look, bool claudeInFront, bo
 {
     const auto& fg = look.foreground;
     const bool boxStill = look.screen.isReadyPrompt() && look.quietMs >= quietBeforeTypingMs;
-    // Its box drawn (the person may be typing in it already): past its questions.
     if (claudeInFront && look.screen.kind == ClaudeScreen::Kind::inputPrompt)
-        claudeReachedPrompt_ = true;
+        claude_.reachedBox = true;
     const bool ready = claudeInFront && boxStill && !fg->lineMode && fg->unreadInput == 0;
+    const bool otherInFront = fg && fg->processGroup > 0 && fg->processGroup != look.shell && !claudeInFront;
+    if (otherInFront)
+        notice_.otherProgram = fg->leader ? QString::fromStdString(fg->leader->name) : QStringLiteral("?");
 
-    if (held_.isEmpty()) {
-        if (wantStart_ && !awaitingClaude_ && !claude_ && shellAtPrompt(look)) {
+    if (inputs_.held.isEmpty()) {
+        if (inputs_.wantStart && claude_.phase == Claude::Phase::none && shellAtPrompt(look)) {
             if (lineKnownEmpty(look))
-                startClaude(look, startedBefore_);
+                startClaude(look);
             else
                 return setState(State::lineNotEmpty);
         }
         if (claudeInFront && look.screen.kind == ClaudeScreen::Kind::question)
             setState(State::question);
-        else if (endedEarly_ && !claude_ && !awaitingClaude_)
+        else if (claude_.outcome == Claude::Outcome::endedEarly && claude_.phase == Claude::Phase::none)
             setState(State::claudeEnded);
-        else if (notStarted_)
-            setState(State::notStarted);
-        else if (state_ != State::lineNotEmpty || !wantStart_)
+        else if (claude_.outcome == Claude::Outcome::notStarted)
+            setState(otherInFront ? State::otherProgram : State::notStarted);
+        else if (notice_.state != State::lineNotEmpty || !inputs_.wantStart)
             setState(State::idle);
         return;
     }
 
     if (ready) {
-        deliver(look);
+        const ClaudeInput input = inputs_.held.takeFirst();
+        emit heldChanged();
+        deliver(look, input);
         setState(State::waiting);
         return;
     }
     if (claudeInFront) {
         if (look.screen.kind != ClaudeScreen::Kind::unknown)
-            unknownSince_ = 0;
-        else if (unknownSince_ == 0)
-            unknownSince_ = now();
+            notice_.unknownSince = 0;
+        else if (notice_.unknownSince == 0)
+            notice_.unknownSince = now();
         if (look.screen.kind == ClaudeScreen::Kind::question)
             setState(State::question);
         else if (look.screen.kind == ClaudeScreen::Kind::inputPrompt && !look.screen.boxEmpty
                  && look.quietMs >= quietBeforeTypingMs)
             setState(State::boxNotEmpty);
-        else if (unknownSince_ != 0 && now() - unknownSince_ >= unsureAfterMs)
+        else if (notice_.unknownSince != 0 && now() - notice_.unknownSince >= unsureAfterMs)
             setState(State::unsure);
         else
             setState(State::waiting);
         return;
     }
-    unknownSince_ = 0;
-    if (claude_) {
+    notice_.unknownSince = 0;
+    if (claude_.process) {
         // Alive but not in front: stopped (Ctrl+Z), or sent to the background.
-        if (claudeStopped && fgTypedFor_ != claude_->startTime && shellAtPrompt(look) && lineKnownEmpty(look)
-            && claudeIsOnlyJob(look) && terminal_.typeCommand) {
+        if (claudeStopped && claude_.fgTypedFor != claude_.process->startTime && shellAtPrompt(look)
+            && lineKnownEmpty(look) && claudeIsOnlyJob(look) && terminal_.typeCommand) {
             gateLog(QStringLiteral("claude is stopped: bringing it back"));
             terminal_.typeCommand(QByteArrayLiteral("fg\n"));
-            fgTypedFor_ = claude_->startTime;
-            lineEmptyMark_ = fg->personBytesElsewhere;
-            personSaysLineEmpty_ = false;
-            promptLooks_ = 0;
+            claude_.fgTypedFor = claude_.process->startTime;
+            line_.emptyMark = fg->personBytesElsewhere;
+            line_.personSaysEmpty = false;
+            line_.promptLooks = 0;
             return setState(State::waiting);
         }
-        if (fgTypedFor_ == claude_->startTime && promptLooks_ < 3)
+        if (claude_.fgTypedFor == claude_.process->startTime && line_.promptLooks < 3)
             return setState(State::waiting);
         return setState(State::suspended);
     }
-    if (fg && fg->processGroup > 0 && fg->processGroup != look.shell) {
-        if (awaitingClaude_)
-            return setState(State::waiting);
-        otherProgramName_ = fg->leader ? QString::fromStdString(fg->leader->name) : QStringLiteral("?");
-        return setState(State::otherProgram);
-    }
-    if (awaitingClaude_) {
-        if (now() - commandTypedAt_ >= appearDeadlineMs) {
-            gateLog(QStringLiteral("claude did not come up after its command"));
-            awaitingClaude_ = false;
-            notStarted_ = true;
-            return setState(State::notStarted);
-        }
+    if (claude_.phase == Claude::Phase::commandTyped)
         return setState(State::waiting);
-    }
-    if (endedEarly_)
+    if (otherInFront)
+        return setState(State::otherProgram);
+    if (claude_.outcome == Claude::Outcome::endedEarly)
         return setState(State::claudeEnded);
-    if (notStarted_)
+    if (claude_.outcome == Claude::Outcome::notStarted)
         return setState(State::notStarted);
     if (!shellAtPrompt(look))
         return setState(State::waiting);
     if (!lineKnownEmpty(look))
         return setState(State::lineNotEmpty);
-    startClaude(look, startedBefore_);
+    startClaude(look);
     setState(State::waiting);
 }
 

@@ -6,10 +6,13 @@
 // into the shell, another program, or one of claude's own questions.
 //
 // Who reads: the panel types the `claude` command into the shell, and the job
-// that comes to the front after it is the panel's `claude`, known by its
-// process (and start time) from then on; a program the person starts is
-// never taken for it. Its end is watched: what it leaves unread is discarded
-// at once, so the shell never runs it.
+// that comes to the front after it is the panel's `claude` only when it runs
+// the program the search finds through the person's login shell (its file,
+// or an interpreter running that file); it is known by its process (and
+// start time) from then on. Anything else in front is another program and
+// gets nothing; a command that brings up no claude ends the wait at once.
+// Its end is watched: what it leaves unread is discarded at once, so the
+// shell never runs it.
 //
 // What it shows: the screen recognition (ClaudeScreen) reads the emulator.
 // At a question (folder trust, the bypass warning, the API key, or any menu
@@ -27,18 +30,24 @@
 // reached the shell (or another program) since the shell started, since the
 // gate last typed a command, or since the person said so ("claude 시작").
 // Otherwise the gate asks instead of typing, as soon as the command is due:
-// the person who typed first is not left wondering why claude never came. A claude the gate started that
-// ends before its box is drawn (the person said no to a question, or it
-// refused to run) is not started again by itself: the notice says it ended
-// and offers "다시 시도". A claude stopped with Ctrl+Z is brought back with
-// `fg` where that is sure to be it, else the person is asked to. The
-// terminal is never replaced: when its shell has ended, the notice offers to
-// start it again in the same view.
+// the person who typed first is not left wondering why claude never came. A
+// claude the gate started that ends before its box is drawn (the person said
+// no to a question, or it refused to run) is not started again by itself:
+// the notice says it ended and offers "다시 시도". A claude stopped with
+// Ctrl+Z is brought back with `fg` where that is sure to be it, else the
+// person is asked to. The terminal is never replaced: when its shell has
+// ended, the notice offers to start it again in the same view.
 //
 // Held inputs: every distinct press, in order; a press equal to one still
 // held (the same action for the same task) is not held twice. Each goes
-// when the box is ready again after the one before; the notice clears once
-// the last has been typed at a ready box and read by claude.
+// when the box is ready again after the one before, its text asked of the
+// model then; the notice clears once the last has been typed at a ready box
+// and read by claude.
+//
+// Looking costs nothing while nothing waits: the gate looks at the terminal
+// every 50 ms only while an input is held or on its way, or claude is being
+// started; otherwise it looks when something happens (output has come to
+// rest, claude has ended, the person pressed something).
 
 #include "terminal/ClaudeScreen.h"
 #include "terminal/LocalProcess.h"
@@ -58,8 +67,6 @@
 #include <vector>
 
 namespace orva {
-
-class WorkViewModel;
 
 // One look at the terminal.
 struct TerminalLook {
@@ -98,7 +105,7 @@ public:
         suspended,     // the panel's claude is stopped (Ctrl+Z) and not brought back here
         lineNotEmpty,  // the shell's line may hold the person's text: asks before typing
         claudeEnded,   // the claude started here ended before its box was drawn
-        notStarted,    // the `claude` command brought no program up
+        notStarted,    // the `claude` command brought no claude up
         shellEnded,    // the terminal's shell has ended
         unsure,        // held: claude is in front, but what it shows is not known
     };
@@ -109,7 +116,10 @@ public:
     static constexpr int quietBeforeTypingMs = 400;
     // The shell's prompt must have been still this long before a command.
     static constexpr int quietBeforeCommandMs = 150;
-    // After the `claude` command, how long its program may take to appear.
+    // The shell back at its prompt and still this long after it read the
+    // `claude` command, no claude in front: the command brought none up.
+    static constexpr int noClaudeAfterMs = 1000;
+    // After the `claude` command, how long its program may take at most.
     static constexpr int appearDeadlineMs = 30000;
     // Waiting this long on a claude that is up but not ready changes the words.
     static constexpr int slowAfterMs = 20000;
@@ -143,29 +153,29 @@ public:
         std::function<void()> focusTerminal;
     };
 
-    // Becomes the model's gate.
-    TerminalClaudeGate(WorkViewModel* model, Terminal terminal, QObject* parent = nullptr);
+    // Becomes the gate of `client`, the work model, which it reaches only
+    // through that interface (a client that is a QObject is let go of when
+    // it is destroyed).
+    TerminalClaudeGate(ClaudeGateClient* client, Terminal terminal, QObject* parent = nullptr);
     ~TerminalClaudeGate() override;
 
     // ClaudeInputGate
-    bool admit(const ClaudeInput& input) override;
+    void submit(const ClaudeInput& input) override;
     void startClaudeWhenReady() override;
-    pid_t typingGroup() const override;
-    // What the command channel hands over for claude: the text (typed as
-    // bytesForClaude makes it) and then its carriage return, which the gate
-    // types itself once claude has taken the text in.
-    void typeFromChannel(std::span<const std::uint8_t> bytes);
-    // The bytes that put a command's text into claude's box: the line feed
-    // that ends the command dropped (in claude it only adds an empty line),
-    // escapes taken out, and between the brackets of a paste where claude
-    // asks for them, so that a text of any size and its blanks and line
-    // breaks arrive as they are. The carriage return comes apart.
-    static QByteArray bytesForClaude(const QByteArray& command, bool bracketedPaste);
+
+    // The bytes that put a text into claude's box: escapes taken out, and
+    // between the brackets of a paste where claude asks for them, so that a
+    // text of any size and its blanks and line breaks arrive as they are.
+    // The carriage return that sends it comes apart.
+    static QByteArray bytesForClaude(const QString& text, bool bracketedPaste);
 
     // The shell has been started (again): nothing of the last one holds.
     void shellStarted();
     // The panel's guarded claude has ended (its unread input discarded).
     void readerGone(pid_t reader);
+    // The terminal's program has written something: the gate looks again
+    // once it has come to rest.
+    void outputArrived();
 
     // One look at the terminal; the gate's timer calls it while it watches
     // (and a test, to have the gate see what the screen shows now).
@@ -173,15 +183,16 @@ public:
     // The notice's button.
     Q_INVOKABLE void act();
 
-    State state() const { return state_; }
+    State state() const { return notice_.state; }
     bool showsNotice() const { return !noticeText().isEmpty(); }
     QString noticeText() const;
-    bool isWaiting() const { return state_ == State::waiting; }
+    bool isWaiting() const { return notice_.state == State::waiting; }
     QString actionText() const;
-    QList<ClaudeInput> held() const { return held_; }
-    int heldCount() const { return static_cast<int>(held_.size()); }
+    QList<ClaudeInput> held() const { return inputs_.held; }
+    int heldCount() const { return static_cast<int>(inputs_.held.size()); }
     // The process of the panel's claude, while one is known.
-    std::optional<ProcessInfo> claudeProcess() const { return claude_; }
+    std::optional<ProcessInfo> claudeProcess() const { return claude_.process; }
+    // The gate looks every 50 ms (something waits), not only when something happens.
     bool isWatching() const { return timer_.isActive(); }
 
     // Milliseconds on a clock of the caller's (tests step it by hand).
@@ -195,13 +206,81 @@ private:
     // An input typed and not yet known to be read.
     struct Delivery {
         ClaudeInput input;
-        bool textTyped = false;
-        qint64 textTypedAt = 0;
-        // The channel's carriage return has come: the gate types it.
-        bool returnDue = false;
+        qint64 typedAt = 0;
         // Its carriage return has been typed: once nothing waits unread
         // after it, claude has read the whole input.
         bool returnTyped = false;
+    };
+
+    // The panel's claude, as far as the gate knows it.
+    struct Claude {
+        enum class Phase {
+            none,         // none runs here
+            commandTyped, // the `claude` command was typed; its program awaited
+            running,      // the claude this terminal started runs
+        };
+        enum class Outcome {
+            none,
+            endedEarly, // ended before its box was drawn: not started again by itself
+            notStarted, // the command brought no claude up
+        };
+        Phase phase = Phase::none;
+        Outcome outcome = Outcome::none;
+        std::optional<ProcessInfo> process;
+        // When the command was typed.
+        qint64 commandAt = 0;
+        // A process in front after the command that is not the program known
+        // as claude: the search runs again before it is refused.
+        std::optional<ProcessInfo> candidate;
+        bool searching = false;
+        bool searchedAgain = false;
+        // Its box was drawn (the person may be typing in it already): past
+        // its questions.
+        bool reachedBox = false;
+        // `fg` typed for this stopped claude (by its start time).
+        std::uint64_t fgTypedFor = 0;
+        // A claude was started here before: the next is a new conversation.
+        bool startedBefore = false;
+    };
+
+    // The shell's command line, onto which the `claude` command goes.
+    struct ShellLine {
+        // personBytesElsewhere at the last moment the line was known empty.
+        std::uint64_t emptyMark = 0;
+        // The line may hold text typed for claude that claude left unread
+        // (its discard may have come too late): not known empty until the
+        // person says so.
+        bool mayHoldClaudesText = false;
+        // The person has said the line is empty ("claude 시작").
+        bool personSaysEmpty = false;
+        // Looks in a row that found the shell at its prompt.
+        int promptLooks = 0;
+    };
+
+    // What waits to be typed.
+    struct Inputs {
+        QList<ClaudeInput> held;
+        std::optional<Delivery> delivery;
+        // The model, or the person, asked for claude to be started once the
+        // shell is ready.
+        bool wantStart = false;
+    };
+
+    // What the panel is told.
+    struct Notice {
+        State state = State::idle;
+        QString otherProgram;
+        // Since when the gate has waited on the claude now up.
+        qint64 waitingSince = 0;
+        // Since when claude, in front with something held, has shown a screen
+        // not known (0: it shows a known one).
+        qint64 unknownSince = 0;
+        // The keyboard was given to the terminal for the question now up.
+        bool keyboardMoved = false;
+        // What the panel was last told.
+        QString publishedText;
+        QString publishedAction;
+        bool publishedWaiting = false;
     };
 
     qint64 now() const;
@@ -210,70 +289,36 @@ private:
     // spinner) has changed: the words change with time and with what is held,
     // not only with the state.
     void publish();
+    bool needsLooks() const;
     void updateWatching();
-    void deliver(const TerminalLook& look);
+    void hold(const ClaudeInput& input);
+    void deliver(const TerminalLook& look, const ClaudeInput& input);
     void checkDelivery(const TerminalLook& look, bool claudeInFront);
+    void lookForClaude(const TerminalLook& look);
+    void adopt(const ProcessInfo& process);
     void decide(const TerminalLook& look, bool claudeInFront, bool claudeStopped);
-    void startClaude(const TerminalLook& look, bool again);
+    void startClaude(const TerminalLook& look);
     bool shellAtPrompt(const TerminalLook& look) const;
     bool lineKnownEmpty(const TerminalLook& look) const;
     bool claudeIsOnlyJob(const TerminalLook& look) const;
     void forgetClaude();
 
-    QPointer<WorkViewModel> model_;
+    // The client, while it lives.
+    ClaudeGateClient* client() const;
+
+    ClaudeGateClient* client_;
+    QPointer<QObject> clientObject_;
+    bool clientIsObject_ = false;
     Terminal terminal_;
-    QList<ClaudeInput> held_;
-    std::optional<Delivery> delivery_;
-    State state_ = State::idle;
-    QString otherProgramName_;
+    Claude claude_;
+    ShellLine line_;
+    Inputs inputs_;
+    Notice notice_;
     QTimer timer_;
+    // One look once output has come to rest, while nothing keeps the timer going.
+    QTimer settled_;
     QElapsedTimer elapsed_;
     std::function<qint64()> clock_;
-
-    // The panel's claude and what is known of it.
-    std::optional<ProcessInfo> claude_;
-    bool claudeReachedPrompt_ = false;
-    // A claude was started here before: the next is a new conversation,
-    // which the model begins with the start-of-work instruction again.
-    bool startedBefore_ = false;
-    // The gate (or the shell's start) typed the `claude` command and waits
-    // for its program; when.
-    bool awaitingClaude_ = false;
-    qint64 commandTypedAt_ = 0;
-    // The model asked for claude to be started once the shell is ready.
-    bool wantStart_ = false;
-    // The person asked for it ("다시 시도", "claude 시작"): a new claude,
-    // and where the line is not known empty, the gate asks.
-    bool restartWanted_ = false;
-    // A claude started here ended before its box: not started again until
-    // the person asks.
-    bool endedEarly_ = false;
-    bool notStarted_ = false;
-    // `fg` typed for this stopped claude (by its start time).
-    std::uint64_t fgTypedFor_ = 0;
-    // personBytesElsewhere at the last moment the shell's line was known empty.
-    std::uint64_t lineEmptyMark_ = 0;
-    // The shell's line may hold text typed for claude that claude left
-    // unread (its discard may have come too late): not known empty until
-    // the person says so.
-    bool lineMayHoldClaudesText_ = false;
-    // The person has said the line is empty ("claude 시작").
-    bool personSaysLineEmpty_ = false;
-    // Since when the shell has sat at its prompt in the looks.
-    int promptLooks_ = 0;
-    // Since when the gate has waited on the claude now up.
-    qint64 waitingSince_ = 0;
-    // The keyboard was given to the terminal for the question now up.
-    bool keyboardMoved_ = false;
-    // Since when claude, in front with something held, has shown a screen
-    // not known (0: it shows a known one).
-    qint64 unknownSince_ = 0;
-    // What the panel was last told.
-    QString publishedNotice_;
-    QString publishedAction_;
-    bool publishedWaiting_ = false;
-    // Set while the gate hands a held input back to the model.
-    bool performing_ = false;
 };
 
 } // namespace orva

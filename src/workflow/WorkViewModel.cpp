@@ -1,6 +1,7 @@
 #include "workflow/WorkViewModel.h"
 
 #include "platform/Log.h"
+#include "workflow/ClaudeProcessService.h"
 #include "platform/UserDefaults.h"
 #include "terminal/NativeTerminalService.h"
 #include "terminal/core/TerminalDelegate.h"
@@ -34,11 +35,6 @@ QString WorkViewModel::startOfWorkInstruction()
     return QStringLiteral("    아래 경로의 명세서를 기반으로 개발을 진행하세요.\n    ");
 }
 
-QByteArray WorkViewModel::claudeStartCommand()
-{
-    return QByteArrayLiteral("claude --dangerously-skip-permissions\n");
-}
-
 std::optional<TaskItem> currentTaskOf(const Project& project)
 {
     for (const TaskStatus wanted : {TaskStatus::inProgress, TaskStatus::onHold, TaskStatus::planned}) {
@@ -64,6 +60,7 @@ WorkViewModel::WorkViewModel(const WorkflowServices& services, QObject* parent)
     , appGroupStorageService_(services.storage())
     , xcodeService_(services.xcodeService())
     , nativeTerminalService_(services.terminal())
+    , claudeProcessService_(services.claude())
 {
     registerModelMetaTypes();
     hasLaunchedBefore_ = UserDefaults::boolValue(kHasLaunchedBefore, false);
@@ -182,17 +179,52 @@ void WorkViewModel::clearClaudeInputGate(ClaudeInputGate* gate)
         claudeInputGate_ = nullptr;
 }
 
-bool WorkViewModel::admitted(const ClaudeInput& input)
+std::optional<QString> WorkViewModel::textToType(const ClaudeInput& input)
 {
-    return !claudeInputGate_ || claudeInputGate_->admit(input);
+    const auto path = promptFilePath();
+    if (!path) {
+        logPromptFileMissing();
+        return std::nullopt;
+    }
+    if (input.kind == ClaudeInput::Kind::startWork) {
+        setForceShowAsPlanned(false);
+        UserDefaults::setBool(kHasLaunchedBefore, true);
+        setHasLaunchedBefore(true);
+        return startOfWorkInstruction() + *path;
+    }
+    const QString text =
+        forceShowAsPlanned_ ? startOfWorkInstruction() + *path + QLatin1Char('\n') + input.prompt : input.prompt;
+    setForceShowAsPlanned(false);
+    return text;
 }
 
-void WorkViewModel::perform(const ClaudeInput& input)
+std::optional<QString> WorkViewModel::claudeProgram() const
 {
-    if (input.kind == ClaudeInput::Kind::startWork)
-        startWork();
-    else
-        sendPrompt(input.prompt, input.taskId);
+    if (!claudeProcessService_.hasExecutable())
+        return std::nullopt;
+    return claudeProcessService_.claudeExecutablePath();
+}
+
+void WorkViewModel::findClaudeProgram(std::function<void(std::optional<QString>)> found)
+{
+    claudeProcessService_.findExecutableAgain(
+        [found = std::move(found)](const QString& path) {
+            if (found)
+                found(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
+        },
+        this);
+}
+
+void WorkViewModel::type(const ClaudeInput& input)
+{
+    // With a gate, the text is asked for when claude reads: a `claude`
+    // started meanwhile gets the instruction first.
+    if (claudeInputGate_) {
+        claudeInputGate_->submit(input);
+        return;
+    }
+    if (const auto text = textToType(input))
+        nativeTerminalService_.sendCommand(*text);
 }
 
 bool WorkViewModel::startShell(QObject* terminalView)
@@ -208,18 +240,11 @@ bool WorkViewModel::startShell(QObject* terminalView)
 
 void WorkViewModel::startWork()
 {
-    const auto path = promptFilePath();
-    if (!path) {
+    if (!promptFilePath()) {
         logPromptFileMissing();
         return;
     }
-    // Held by the gate until `claude` reads: work has not started yet.
-    if (!admitted(ClaudeInput::startWork()))
-        return;
-    setForceShowAsPlanned(false);
-    UserDefaults::setBool(kHasLaunchedBefore, true);
-    setHasLaunchedBefore(true);
-    nativeTerminalService_.sendCommand(startOfWorkInstruction() + *path);
+    type(ClaudeInput::startWork());
 }
 
 void WorkViewModel::sendPrompt(const QString& prompt)
@@ -229,20 +254,11 @@ void WorkViewModel::sendPrompt(const QString& prompt)
 
 void WorkViewModel::sendPrompt(const QString& prompt, std::optional<qint64> taskId)
 {
-    const auto path = promptFilePath();
-    if (!path) {
+    if (!promptFilePath()) {
         logPromptFileMissing();
         return;
     }
-    // Held by the gate until `claude` reads; composed when it is typed, so a
-    // `claude` started meanwhile gets the instruction first.
-    if (!admitted(ClaudeInput::withPrompt(prompt, taskId)))
-        return;
-    if (!forceShowAsPlanned_)
-        nativeTerminalService_.sendCommand(prompt);
-    else
-        nativeTerminalService_.sendCommand(startOfWorkInstruction() + *path + QLatin1Char('\n') + prompt);
-    setForceShowAsPlanned(false);
+    type(ClaudeInput::withPrompt(prompt, taskId));
 }
 
 AppGroupMonitorService* WorkViewModel::appGroupMonitorServiceObject() const

@@ -17,9 +17,10 @@ class WorkTerminal;
 // The work screen's model: starts the terminal's shell in the project folder
 // and `claude` in it, types the start-of-work instruction and every later
 // prompt into that terminal, and chooses the task the current-work card
-// presents. With a gate in place (the terminal panel's), nothing is typed
-// for `claude` unless the gate finds `claude` reading the terminal.
-class WorkViewModel : public QObject {
+// presents. With a gate in place (the terminal panel's), what it types for
+// `claude` goes to the gate, which types it once `claude` reads the terminal
+// and asks the model for its text then (ClaudeGateClient).
+class WorkViewModel : public QObject, public ClaudeGateClient {
     Q_OBJECT
     // The task whose detail popup is open (a TaskItem value); undefined when none.
     Q_PROPERTY(QVariant selectedTask READ selectedTaskValue WRITE setSelectedTaskValue NOTIFY selectedTaskChanged)
@@ -48,7 +49,7 @@ public:
     // "    아래 경로의 명세서를 기반으로 개발을 진행하세요.\n    ", followed by the guide's path.
     static QString startOfWorkInstruction();
     // "claude --dangerously-skip-permissions\n".
-    static QByteArray claudeStartCommand();
+    static QByteArray claudeStartCommand() { return orva::claudeStartCommand(); }
     // Milliseconds between starting the shell and typing the start command.
     static constexpr int claudeStartDelayMs = 500;
 
@@ -84,10 +85,6 @@ public:
     // start-of-work instruction.
     void startShell(WorkTerminal& terminal);
     Q_INVOKABLE bool startShell(QObject* terminalView);
-    // The gate has started a new `claude` in the terminal: it has not read
-    // the guide, so the next prompt carries the start-of-work instruction.
-    void claudeStartedAgain();
-
     // Types the start-of-work instruction with the guide's path.
     Q_INVOKABLE void startWork();
     // Types the prompt, after the start-of-work instruction when one is due.
@@ -95,14 +92,23 @@ public:
     // The same, for a task: presses for two tasks are two inputs even when
     // their texts are the same (an approval).
     void sendPrompt(const QString& prompt, std::optional<qint64> taskId);
-    // startWork() or sendPrompt(), as the input says.
-    void perform(const ClaudeInput& input);
 
     // The gate every input for `claude` passes; none: typed at once.
     ClaudeInputGate* claudeInputGate() const { return claudeInputGate_; }
-    void setClaudeInputGate(ClaudeInputGate* gate) { claudeInputGate_ = gate; }
+
+    // ClaudeGateClient
+    void setClaudeInputGate(ClaudeInputGate* gate) override { claudeInputGate_ = gate; }
     // Forgets the gate, but only while it is this one.
-    void clearClaudeInputGate(ClaudeInputGate* gate);
+    void clearClaudeInputGate(ClaudeInputGate* gate) override;
+    // The start-of-work instruction with the guide's path, or the prompt
+    // after it where one is due (else alone); taken as typed: work counts as
+    // started, no instruction is due any more. None without a container.
+    std::optional<QString> textToType(const ClaudeInput& input) override;
+    // The gate has started a new `claude` in the terminal: it has not read
+    // the guide, so the next prompt carries the start-of-work instruction.
+    void claudeStartedAgain() override;
+    std::optional<QString> claudeProgram() const override;
+    void findClaudeProgram(std::function<void(std::optional<QString>)> found) override;
     Q_INVOKABLE void clearSelectedTask() { setSelectedTask(std::nullopt); }
 
     AppGroupMonitorService& appGroupMonitorService() const { return appGroupMonitorService_; }
@@ -132,8 +138,10 @@ private:
     AppGroupStorageService& appGroupStorageService_;
     XcodeService& xcodeService_;
     NativeTerminalService& nativeTerminalService_;
+    ClaudeProcessService& claudeProcessService_;
 
-    bool admitted(const ClaudeInput& input);
+    // Types `input` now through the command channel, or hands it to the gate.
+    void type(const ClaudeInput& input);
 
     std::optional<TaskItem> selectedTask_;
     bool forceShowAsPlanned_ = false;

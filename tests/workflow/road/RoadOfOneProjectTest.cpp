@@ -13,7 +13,7 @@
 #include "workflow/DashboardViewModel.h"
 #include "workflow/EntryViewModel.h"
 #include "workflow/ProjectGuidingViewModel.h"
-#include "workflow/ProcessTerminalAdapter.h"
+#include "workflow/ClaudeGateTerminal.h"
 #include "workflow/TerminalClaudeGate.h"
 #include "workflow/WorkViewModel.h"
 #include "workflow/common/WorkflowTestSupport.h"
@@ -37,17 +37,12 @@
 namespace orva::test {
 namespace {
 
-// The terminal panel's coordinator: the command channel's bytes go to the view.
-// The terminal panel's coordinator, as it is with its gate: what the
-// command channel types goes to the gate, which types it into claude's box.
+// The terminal panel's coordinator, as it is with its gate: the model types
+// through the gate, and nothing may come through the command channel.
 class Coordinator : public NativeTerminalDelegate {
 public:
-    void forwardBytes(std::span<const std::uint8_t> bytes) override
-    {
-        if (gate)
-            gate->typeFromChannel(bytes);
-    }
-    QPointer<TerminalClaudeGate> gate;
+    void forwardBytes(std::span<const std::uint8_t>) override { ++received; }
+    int received = 0;
 };
 
 QStringList filesNamed(const QString& root, const QString& name)
@@ -264,9 +259,8 @@ TEST(RoadOfOneProjectTest, FromTheIdeaToTheLastTaskAndANewProject)
     auto view = std::make_unique<LocalProcessTerminalView>(80, 24);
     QPointer<LocalProcessTerminalView> gateView(view.get());
     auto gate = std::make_unique<TerminalClaudeGate>(work.get(), claudeGateTerminal([&] { return gateView.data(); }, {}));
-    reportReaderEnds(*view, gate.get());
+    connectGate(*view, gate.get());
     Coordinator coordinator;
-    coordinator.gate = gate.get();
     NativeTerminalService::shared().setDelegate(&coordinator);
     ASSERT_TRUE(work->startShell(view.get()));
     EXPECT_TRUE(NativeTerminalService::shared().isProcessRunning());
@@ -390,6 +384,7 @@ TEST(RoadOfOneProjectTest, FromTheIdeaToTheLastTaskAndANewProject)
     rootView->startNewProject();
     EXPECT_EQ(rootView->currentPhase(), ViewPhase::Entry);
     view->terminate();
+    EXPECT_EQ(coordinator.received, 0) << "typed through the command channel with the gate in place";
     NativeTerminalService::shared().setDelegate(nullptr);
     NativeTerminalService::shared().setProcessRunning(false);
     gate.reset();

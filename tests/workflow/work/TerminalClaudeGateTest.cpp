@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <map>
 
 namespace orva::test {
@@ -23,6 +25,9 @@ using Question = ClaudeScreen::Question;
 constexpr pid_t kShell = 100;
 constexpr pid_t kClaude = 200;
 constexpr pid_t kOther = 300;
+// The program the search finds as claude; what the claude of these
+// sequences runs.
+const char* const kClaudeProgram = "/opt/claude/bin/claude";
 
 // A terminal as the gate sees it, changed by the steps of a sequence.
 struct World {
@@ -74,7 +79,7 @@ struct World {
         return all;
     }
     void drawn() { lastOutput = *clock; }
-    void addProcess(pid_t pid, const char* name)
+    void addProcess(pid_t pid, const char* name, std::string executable = {})
     {
         ProcessInfo info;
         info.pid = pid;
@@ -83,6 +88,8 @@ struct World {
         info.session = kShell;
         info.startTime = nextStart++;
         info.name = name;
+        info.executable = executable.empty() ? std::string("/usr/bin/") + name : executable;
+        info.arguments = {info.executable};
         processes[pid] = info;
     }
 };
@@ -119,6 +126,8 @@ struct Step {
         wait,            // the clock moves on n ms
         act,             // the notice's button
         shellAsks,       // the model's half second after the shell start
+        impostorComes,   // the command brings up a program that is not claude
+        claudeUpdated,   // the program known as claude is found elsewhere by a new search
     };
     Op op;
     int n = 0;
@@ -135,18 +144,31 @@ struct Typed {
     QString text = {};
 };
 
-// Hands what the command channel types to the gate, as the panel does, and
-// counts the carriage returns it sends.
-struct GateChannel : NativeTerminalDelegate {
-    TerminalClaudeGate* gate = nullptr;
-    int texts = 0;
-    int returns = 0;
-    void forwardBytes(std::span<const std::uint8_t> bytes) override
+// Counts what reaches the command channel: nothing may, while a gate is in place.
+struct CountingChannel : NativeTerminalDelegate {
+    int received = 0;
+    void forwardBytes(std::span<const std::uint8_t>) override { ++received; }
+};
+
+// The work model as the gate reaches it, but for the search for claude: the
+// program is known at once, or only after a search (counted).
+struct Client : ClaudeGateClient {
+    explicit Client(WorkViewModel& model) : model(model) {}
+    void setClaudeInputGate(ClaudeInputGate* gate) override { model.setClaudeInputGate(gate); }
+    void clearClaudeInputGate(ClaudeInputGate* gate) override { model.clearClaudeInputGate(gate); }
+    std::optional<QString> textToType(const ClaudeInput& input) override { return model.textToType(input); }
+    void claudeStartedAgain() override { model.claudeStartedAgain(); }
+    std::optional<QString> claudeProgram() const override { return known; }
+    void findClaudeProgram(std::function<void(std::optional<QString>)> found) override
     {
-        (toBytes(bytes) == "\r" ? returns : texts) += 1;
-        if (gate)
-            gate->typeFromChannel(bytes);
+        ++searches;
+        known = afterSearch;
+        found(known);
     }
+    WorkViewModel& model;
+    std::optional<QString> known = QString::fromLatin1(kClaudeProgram);
+    std::optional<QString> afterSearch = QString::fromLatin1(kClaudeProgram);
+    int searches = 0;
 };
 
 class TerminalClaudeGateTest : public ::testing::Test, protected WorkServicesMachine {
@@ -156,7 +178,11 @@ protected:
         NativeTerminalService::shared().setDelegate(&channel);
         UserDefaults::setBool(QStringLiteral("hasLaunchedBefore"), false);
     }
-    void TearDown() override { NativeTerminalService::shared().setDelegate(nullptr); }
+    void TearDown() override
+    {
+        NativeTerminalService::shared().setDelegate(nullptr);
+        EXPECT_EQ(channel.received, 0) << "typed through the channel with a gate in place";
+    }
 
     // The text as claude's box gets it: pasted.
     QByteArray bytesOf(const Typed& typed, const QString& guide) const
@@ -170,7 +196,7 @@ protected:
         return QByteArrayLiteral("\x1b[200~") + text.toUtf8() + QByteArrayLiteral("\x1b[201~");
     }
 
-    GateChannel channel;
+    CountingChannel channel;
 };
 
 struct Row {
@@ -314,6 +340,19 @@ TEST_F(TerminalClaudeGateTest, Sequences)
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), exits, step(Step::shellEnds), verdict(approval, 1),
           looks(3), step(Step::act)},
          {}, {"claude"}, State::waiting, 1},
+        {"the command finds no claude: said at once, not after 30 s",
+         {prompt, asks, looks(4), prompt, looks(25)},
+         {}, {"claude"}, State::notStarted},
+        {"a program that is not claude comes up after the command: never taken for it, nothing typed",
+         {prompt, asks, looks(4), step(Step::impostorComes), verdict(approval, 1), looks(40)},
+         {}, {"claude"}, State::otherProgram, 1},
+        {"and once it ends: claude did not start, offered again",
+         {prompt, asks, looks(4), step(Step::impostorComes), verdict(approval, 1), looks(40),
+          step(Step::otherLeaves), prompt, looks(25)},
+         {}, {"claude"}, State::notStarted, 1},
+        {"claude updated itself since it was found: found again, taken for claude",
+         {prompt, step(Step::claudeUpdated), asks, looks(4), comes, looks(1), ready, looks(s), start, reads, looks(8)},
+         {{Typed::startOfWork}}, {"claude"}, State::idle},
         {"a slow start: a screen not known for 5 s is said to be one",
          {prompt, asks, looks(4), comes, looks(1), start, step(Step::wait, TerminalClaudeGate::unsureAfterMs), looks(1)},
          {}, {"claude"}, State::unsure, 1},
@@ -324,10 +363,9 @@ TEST_F(TerminalClaudeGateTest, Sequences)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        channel.texts = 0;
-        channel.returns = 0;
         World world;
         WorkViewModel model(services);
+        Client client(model);
         const QString guide = *model.promptFilePath();
         qint64 clock = 0;
         world.clock = &clock;
@@ -350,9 +388,8 @@ TEST_F(TerminalClaudeGateTest, Sequences)
             gatePointer->shellStarted();
         };
         port.focusTerminal = [&] { ++world.focusMoves; };
-        TerminalClaudeGate gate(&model, port);
+        TerminalClaudeGate gate(&client, port);
         gatePointer = &gate;
-        channel.gate = &gate;
         gate.setClock([&] { return clock; });
         gate.shellStarted();
 
@@ -365,7 +402,7 @@ TEST_F(TerminalClaudeGateTest, Sequences)
                 break;
             case Step::claudeComes:
                 if (!world.processes.count(kClaude))
-                    world.addProcess(kClaude, "claude");
+                    world.addProcess(kClaude, "claude", kClaudeProgram);
                 world.processes[kClaude].stopped = false;
                 world.fg.processGroup = kClaude;
                 world.fg.lineMode = false;
@@ -389,8 +426,6 @@ TEST_F(TerminalClaudeGateTest, Sequences)
                 world.drawn();
                 break;
             case Step::claudeReads:
-                // The channel's carriage return has come (a real timer).
-                EXPECT_TRUE(waitUntil([&] { return channel.returns == channel.texts; }));
                 world.fg.unreadInput = 0;
                 world.screen = {};
                 world.drawn();
@@ -453,7 +488,19 @@ TEST_F(TerminalClaudeGateTest, Sequences)
             case Step::shellAsks:
                 gate.startClaudeWhenReady();
                 break;
+            case Step::impostorComes:
+                world.addProcess(kOther, "python3");
+                world.fg.processGroup = kOther;
+                world.fg.lineMode = false;
+                world.screen = {};
+                world.drawn();
+                break;
+            case Step::claudeUpdated:
+                client.known = QStringLiteral("/opt/claude/versions/old/claude");
+                break;
             }
+            // What the gate asked for on a turn of its own (a search's answer).
+            QCoreApplication::processEvents();
         }
 
         QList<QByteArray> expected;
@@ -475,6 +522,9 @@ TEST_F(TerminalClaudeGateTest, Sequences)
         // only ever after its text, and the last text's once all is done.
         for (const pid_t group : world.typedFor)
             EXPECT_EQ(group, kClaude);
+        // Only claude was ever watched as claude.
+        for (const pid_t guarded : world.guarded)
+            EXPECT_EQ(guarded, kClaude);
         for (qsizetype i = 0; i < world.typed.size(); ++i) {
             if (world.typed[i] == "\r") {
                 EXPECT_TRUE(i > 0 && world.typed[i - 1] != "\r") << "a return of no text at " << i;
@@ -488,9 +538,6 @@ TEST_F(TerminalClaudeGateTest, Sequences)
                                              [](const Typed& t) { return t.form == Typed::startOfWork; });
         EXPECT_EQ(model.hasLaunchedBefore(), workStarted);
         UserDefaults::setBool(QStringLiteral("hasLaunchedBefore"), false);
-        // Each of the channel's carriage returns has come, here and not in the next row.
-        EXPECT_TRUE(waitUntil([&] { return channel.returns == channel.texts; }));
-        channel.gate = nullptr;
     }
 }
 
@@ -498,22 +545,22 @@ TEST(TerminalClaudeGateBytes, WhatClaudesBoxGets)
 {
     struct Row {
         const char* name;
-        QByteArray command;
+        QString text;
         bool paste;
         QByteArray expected;
     };
     const Row rows[] = {
-        {"pasted, the command's line feed dropped", "approve\n", true, "\x1b[200~approve\x1b[201~"},
-        {"line breaks, blank lines and blanks kept", "a\n\n b  \n", true, "\x1b[200~a\n\n b  \x1b[201~"},
-        {"only the last line feed is the command's", "a\n\n", true, "\x1b[200~a\n\x1b[201~"},
-        {"an end of paste in the text cannot end it", "x\x1b[201~\ry\n", true, "\x1b[200~x[201~\ry\x1b[201~"},
-        {"typed where claude takes no paste", "a\nb\n", false, "a\nb"},
-        {"escapes out there too", "\x1b[Aup\n", false, "[Aup"},
-        {"Korean and emoji as they are", "한글 👩‍👩‍👧\n", true, "\x1b[200~한글 👩‍👩‍👧\x1b[201~"},
+        {"pasted", QStringLiteral("approve"), true, "\x1b[200~approve\x1b[201~"},
+        {"line breaks, blank lines and blanks kept", QStringLiteral("a\n\n b  \n"), true, "\x1b[200~a\n\n b  \n\x1b[201~"},
+        {"an end of paste in the text cannot end it", QStringLiteral("x\x1b[201~\ry"), true,
+         "\x1b[200~x[201~\ry\x1b[201~"},
+        {"typed where claude takes no paste", QStringLiteral("a\nb"), false, "a\nb"},
+        {"escapes out there too", QStringLiteral("\x1b[Aup"), false, "[Aup"},
+        {"Korean and emoji as they are", QStringLiteral("한글 👩‍👩‍👧"), true, "\x1b[200~한글 👩‍👩‍👧\x1b[201~"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(TerminalClaudeGate::bytesForClaude(row.command, row.paste), row.expected);
+        EXPECT_EQ(TerminalClaudeGate::bytesForClaude(row.text, row.paste), row.expected);
     }
 }
 
@@ -521,6 +568,7 @@ TEST_F(TerminalClaudeGateTest, TheNoticeTheButtonAndTheKeyboard)
 {
     World world;
     WorkViewModel model(services);
+    Client client(model);
     qint64 clock = 0;
     world.clock = &clock;
     TerminalClaudeGate::Terminal port;
@@ -531,8 +579,7 @@ TEST_F(TerminalClaudeGateTest, TheNoticeTheButtonAndTheKeyboard)
     port.typeForClaude = [&](const QByteArray& bytes, pid_t) { world.typed << bytes; };
     port.restartShell = [&] { ++world.shellRestarts; };
     port.focusTerminal = [&] { ++world.focusMoves; };
-    auto gate = std::make_unique<TerminalClaudeGate>(&model, port);
-    channel.gate = gate.get();
+    auto gate = std::make_unique<TerminalClaudeGate>(&client, port);
     gate->setClock([&] { return clock; });
     auto looks = [&](int n) {
         for (int i = 0; i < n; ++i) {
@@ -547,7 +594,7 @@ TEST_F(TerminalClaudeGateTest, TheNoticeTheButtonAndTheKeyboard)
     gate->startClaudeWhenReady();
     looks(4);
     ASSERT_EQ(world.commands, QList<QByteArray>{WorkViewModel::claudeStartCommand()});
-    world.addProcess(kClaude, "claude");
+    world.addProcess(kClaude, "claude", kClaudeProgram);
     world.fg.processGroup = kClaude;
     world.screen = ClaudeScreen{ClaudeScreen::Kind::question, Question::folderTrust, {}, false};
     int notices = 0;
@@ -598,13 +645,9 @@ TEST_F(TerminalClaudeGateTest, TheNoticeTheButtonAndTheKeyboard)
 
     EXPECT_TRUE(world.typed.isEmpty());
 
-    // The panel goes: the model types through the channel at once again.
-    channel.gate = nullptr;
+    // The panel goes: the model is let go of.
     gate.reset();
     EXPECT_EQ(model.claudeInputGate(), nullptr);
-    model.sendPrompt(QStringLiteral("y"));
-    EXPECT_EQ(channel.texts, 1);
-    EXPECT_TRUE(waitUntil([&] { return channel.returns == 1; }));
 }
 
 // The notice's words follow time and what claude shows, and the panel is
@@ -621,8 +664,8 @@ TEST_F(TerminalClaudeGateTest, TheWordsFollowTime)
     port.session = [&](pid_t) { return world.session(); };
     port.typeCommand = [&](const QByteArray& command) { world.commands << command; };
     port.typeForClaude = [&](const QByteArray& bytes, pid_t) { world.typed << bytes; };
-    TerminalClaudeGate gate(&model, port);
-    channel.gate = &gate;
+    Client client(model);
+    TerminalClaudeGate gate(&client, port);
     gate.setClock([&] { return clock; });
     QStringList told;
     QObject::connect(&gate, &TerminalClaudeGate::stateChanged, [&] { told << gate.noticeText(); });
@@ -643,7 +686,7 @@ TEST_F(TerminalClaudeGateTest, TheWordsFollowTime)
     gate.startClaudeWhenReady();
     looksFor(200, false);
     ASSERT_EQ(world.commands.size(), 1);
-    world.addProcess(kClaude, "claude");
+    world.addProcess(kClaude, "claude", kClaudeProgram);
     world.fg.processGroup = kClaude;
     world.screen = readyBox();
     world.drawn();
@@ -669,8 +712,9 @@ TEST_F(TerminalClaudeGateTest, TheWordsFollowTime)
     world.drawn();
     looksFor(1000, false);
     EXPECT_EQ(world.typed.size(), 1);
-    EXPECT_TRUE(waitUntil([&] { return channel.returns == channel.texts; }));
-    channel.gate = nullptr;
+    // Not drawn in the box (claude reads it all the same): its return after a while.
+    looksFor(TerminalClaudeGate::returnAnywayMs, false);
+    EXPECT_EQ(world.typed.size(), 2) << "the text, then its carriage return";
 }
 
 } // namespace

@@ -330,17 +330,11 @@ TEST_F(WorkViewModelTest, APlanThatCannotBeReadIsSaidAndTheLastGoodPlanStays)
 namespace orva::test {
 namespace {
 
-// A gate that lets through only while told to, and remembers what it was asked.
+// A gate that remembers what it was handed.
 class ScriptedGate : public ClaudeInputGate {
 public:
-    bool admit(const ClaudeInput& input) override
-    {
-        asked.append(input);
-        return open;
-    }
+    void submit(const ClaudeInput& input) override { asked.append(input); }
     void startClaudeWhenReady() override { ++startsAsked; }
-    pid_t typingGroup() const override { return 0; }
-    bool open = false;
     QList<ClaudeInput> asked;
     int startsAsked = 0;
 };
@@ -388,7 +382,7 @@ TEST_F(WorkViewModelTest, WithAGateTheStartCommandIsTheGates)
     model.clearClaudeInputGate(&gate);
 }
 
-TEST_F(WorkViewModelTest, AGateThatHoldsTheInputLeavesEverythingAsItWas)
+TEST_F(WorkViewModelTest, WithAGateInputsGoToItAndTheirTextIsComposedWhenTyped)
 {
     UserDefaults::setBool(QStringLiteral("hasLaunchedBefore"), true);
     WorkViewModel model(services);
@@ -405,15 +399,15 @@ TEST_F(WorkViewModelTest, AGateThatHoldsTheInputLeavesEverythingAsItWas)
     EXPECT_TRUE(channel.received.isEmpty());
     EXPECT_TRUE(model.forceShowAsPlanned());
 
-    // Let through: the held input, handed back, is typed as it would have been.
-    gate.open = true;
-    model.perform(ClaudeInput::withPrompt(QStringLiteral("승인")));
-    ASSERT_EQ(channel.received.size(), 1);
-    EXPECT_EQ(channel.received[0].bytes,
-              (WorkViewModel::startOfWorkInstruction() + guidePath() + QStringLiteral("\n승인\n")).toUtf8());
-    model.perform(ClaudeInput::startWork());
-    ASSERT_EQ(channel.received.size(), 2);
-    EXPECT_EQ(channel.received[1].bytes, (WorkViewModel::startOfWorkInstruction() + guidePath() + QStringLiteral("\n")).toUtf8());
+    // The gate asks for each text as it types it: the instruction first
+    // while one is due, and work counts as started once its instruction goes.
+    EXPECT_EQ(model.textToType(ClaudeInput::withPrompt(QStringLiteral("승인"))),
+              WorkViewModel::startOfWorkInstruction() + guidePath() + QStringLiteral("\n승인"));
+    EXPECT_FALSE(model.forceShowAsPlanned());
+    EXPECT_EQ(model.textToType(ClaudeInput::withPrompt(QStringLiteral("승인"), 7)), QStringLiteral("승인"));
+    EXPECT_EQ(model.textToType(ClaudeInput::startWork()), WorkViewModel::startOfWorkInstruction() + guidePath());
+    EXPECT_TRUE(model.hasLaunchedBefore());
+    EXPECT_TRUE(channel.received.isEmpty()) << "nothing goes through the channel while a gate is in place";
 
     // Another gate took over: clearing the old one leaves the new one.
     ScriptedGate newer;
@@ -422,7 +416,9 @@ TEST_F(WorkViewModelTest, AGateThatHoldsTheInputLeavesEverythingAsItWas)
     EXPECT_EQ(model.claudeInputGate(), &newer);
     model.clearClaudeInputGate(&newer);
     EXPECT_EQ(model.claudeInputGate(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return channel.received.size() == 4; }));
+    // Without one, through the channel again.
+    model.sendPrompt(QStringLiteral("y"));
+    ASSERT_TRUE(waitUntil([&] { return channel.received.size() == 2; }));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "platform/Log.h"
 #include "terminal/LocalProcessTerminalView.h"
-#include "workflow/ProcessTerminalAdapter.h"
+#include "workflow/ClaudeGateTerminal.h"
 #include "workflow/WorkViewModel.h"
 #include "workspace/DirectoryAccessService.h"
 
@@ -28,7 +28,8 @@ void TerminalCoordinator::forwardBytes(std::span<const std::uint8_t> bytes)
     logLine(QStringLiteral("[TerminalCoordinator] Forwarding ") + QString::number(bytes.size())
             + QStringLiteral(" bytes to terminal view"));
     if (gate_) {
-        gate_->typeFromChannel(bytes);
+        logLine(QStringLiteral("[TerminalCoordinator] claude's gate is in place: ") + QString::number(bytes.size())
+                + QStringLiteral(" bytes from the channel not typed"));
         return;
     }
     if (LocalProcessTerminalView* view = terminalView_)
@@ -116,7 +117,7 @@ void TerminalViewWrapper::componentComplete()
     coordinator_ = new TerminalCoordinator(viewModel_, this);
     TerminalClaudeGate::Terminal terminal =
         claudeGateTerminal([this] { return view_.data(); }, [this] { restartShell(); });
-    gate_ = new TerminalClaudeGate(viewModel_, std::move(terminal), this);
+    gate_ = new TerminalClaudeGate(viewModel_.data(), std::move(terminal), this);
     coordinator_->setGate(gate_);
     emit claudeGateChanged();
     makeTerminal();
@@ -128,7 +129,7 @@ void TerminalViewWrapper::makeTerminal()
     view->setSize(size());
     view->setFocus(true);
     view_ = view;
-    reportReaderEnds(*view, gate_);
+    connectGate(*view, gate_);
     coordinator_->setTerminalView(view);
     coordinator_->connectChannel();
     shellFolder_ = viewModel_->directoryAccessService().selectedDirectory();

@@ -32,9 +32,9 @@ public:
     void setTerminalView(LocalProcessTerminalView* view) { terminalView_ = view; }
 
     // Logs "[TerminalCoordinator] Forwarding <n> bytes to terminal view" and
-    // hands the bytes to the view unchanged; with a gate, to the gate, which
-    // types them only into the ready box of the panel's claude: what comes
-    // through the channel is meant for claude, and the shell would run it.
+    // hands the bytes to the view unchanged. With a gate in place, the work
+    // model types for claude through the gate, never through the channel:
+    // what comes through it is dropped, since it would reach the shell.
     void forwardBytes(std::span<const std::uint8_t> bytes) override;
     void setGate(TerminalClaudeGate* gate) { gate_ = gate; }
 

@@ -77,9 +77,9 @@ TEST_F(TerminalCoordinatorTest, CommandsReachTheReceiverTwice)
                                             QStringLiteral("[TerminalCoordinator] Forwarding 1 bytes to terminal view")}));
 }
 
-// With a gate, the channel's bytes go to the gate, which types nothing
-// while no claude of the panel's is at its ready box: the shell behind
-// runs none of it.
+// With a gate in place, the work model types through the gate, never the
+// channel: what still comes through the channel is dropped, and the shell
+// behind runs none of it.
 TEST_F(TerminalCoordinatorTest, WithAGateNothingFromTheChannelReachesTheShell)
 {
     WorkViewModel model(services);
@@ -100,6 +100,7 @@ TEST_F(TerminalCoordinatorTest, WithAGateNothingFromTheChannelReachesTheShell)
                     group);
     };
     TerminalClaudeGate gate(&model, port);
+    ASSERT_EQ(model.claudeInputGate(), &gate);
     coordinator.setGate(&gate);
     view.startProcess("/bin/zsh", {"-f", "-i"}, std::vector<std::string>{"HOME=" + context.root().toStdString()});
     const pid_t shell = view.process().processId();
@@ -114,8 +115,9 @@ TEST_F(TerminalCoordinatorTest, WithAGateNothingFromTheChannelReachesTheShell)
                                                            static_cast<std::size_t>(command.size())));
     EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("[TerminalCoordinator] Forwarding ") + QString::number(command.size())
                                             + QStringLiteral(" bytes to terminal view"),
-                                        QStringLiteral("[TerminalClaudeGate] - claude's input box is not ready: ")
-                                            + QString::number(command.size()) + QStringLiteral(" bytes not typed")}));
+                                        QStringLiteral("[TerminalCoordinator] claude's gate is in place: ")
+                                            + QString::number(command.size())
+                                            + QStringLiteral(" bytes from the channel not typed")}));
     // What the person types runs; by then the shell has read all there was.
     const QString mine = context.root() + QStringLiteral("/typed-by-the-person");
     view.send((QStringLiteral("touch '") + mine + QStringLiteral("'\r")).toUtf8());

@@ -214,6 +214,9 @@ QString WorkTestRig::useRealClaude() const
         config.close();
     }
     qputenv("PATH", (QFileInfo(claude).absolutePath() + QLatin1Char(':') + qEnvironmentVariable("PATH")).toUtf8());
+    // The search through the person's shell finds it too: the gate takes
+    // only that program for claude.
+    qputenv("FAKE_SHELL_WHICH", claude.toUtf8());
     qputenv("DISABLE_AUTOUPDATER", "1");
     for (const char* name : {"ANTHROPIC_API_KEY", "ANTHROPIC_AUTH_TOKEN", "CLAUDE_CODE_OAUTH_TOKEN"})
         qunsetenv(name);

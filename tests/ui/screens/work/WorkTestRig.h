@@ -71,7 +71,7 @@ public:
     Q_INVOKABLE qint64 quietMs(QObject* terminalView) const;
 
     // The real claude CLI installed in the build folder (ORVA_REAL_CLAUDE),
-    // made the `claude` the terminals find, offline and without a login: a
+    // made the `claude` the terminals and the search find, offline and without a login: a
     // home holding {"hasCompletedOnboarding": true}, no updater, no API-key
     // variables, and IS_SANDBOX=1 when this runs as root (claude refuses its
     // permissions flag to root otherwise). Its path, or "" when it is not
