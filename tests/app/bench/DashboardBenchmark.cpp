@@ -44,10 +44,8 @@
 
 #include "app/AppStart.h"
 #include "app/bench/BenchMachine.h"
-#include "platform/AppContext.h"
+#include "app/bench/BenchWindow.h"
 #include "workflow/ContentViewModel.h"
-#include "workflow/EntryViewModel.h"
-#include "workspace/AppGroupMonitorService.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,10 +54,8 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QProcess>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -149,29 +145,6 @@ QByteArray planJson(int tasks, int milestones)
     return QJsonDocument(QJsonObject {{QStringLiteral("project"), project}}).toJson(QJsonDocument::Compact);
 }
 
-QQuickItem* findNamed(QQuickItem* item, const QString& name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-int countItems(QQuickItem* item)
-{
-    if (!item)
-        return 0;
-    int n = 1;
-    for (QQuickItem* child : item->childItems())
-        n += countItems(child);
-    return n;
-}
-
 struct Opening {
     double longestFrameMs = -1;
     double firstFrameMs = -1;   // click to the first frame that shows the dashboard
@@ -195,35 +168,12 @@ int runCase(int argc, char** argv, int tasks, int milestones, int opens, int set
     QApplication app(argc, argv);
     installContext();
     orva::configureApplication();
-    QQmlApplicationEngine engine;
-    if (!orva::loadMainWindow(engine))
+    BenchWindow bench;
+    if (!bench.load() || !bench.prepareEntry() || !bench.loadPlan(planJson(tasks, milestones)))
         return 2;
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-    QQuickItem* contentView = window ? window->findChild<QQuickItem*>(QStringLiteral("contentView")) : nullptr;
-    auto* model = contentView ? contentView->property("viewModel").value<ContentViewModel*>() : nullptr;
-    if (!model)
-        return 2;
-    auto screen = [&] { return contentView->property("screen").value<QQuickItem*>(); };
-
-    model->closeOnboarding();
-    model->setPhase(ViewPhase::Entry);
-    waitUntil([&] { return model->currentPhase() == ViewPhase::Entry && screen(); }, 10000);
-    auto* entry = screen()->property("viewModel").value<EntryViewModel*>();
-    if (!entry || !waitUntil([&] { return entry->isReadyForInterview(); }, 30000)) {
-        std::fprintf(stderr, "the entry screen was not prepared\n");
-        return 2;
-    }
-    AppGroupMonitorService& monitor = AppGroupMonitorService::shared();
-    monitor.startTaskDashboardMonitoring();
-    idleFor(200);
-    QSaveFile plan(AppContext::current().containerPath + QStringLiteral("/ZAVE/project/Task.json"));
-    const QByteArray json = planJson(tasks, milestones);
-    if (!plan.open(QIODevice::WriteOnly) || plan.write(json) != json.size() || !plan.commit())
-        return 2;
-    if (!waitUntil([&] { return monitor.hasProject(); }, 120000)) {
-        std::fprintf(stderr, "the plan (%lld bytes) was not loaded\n", static_cast<long long>(json.size()));
-        return 2;
-    }
+    QQuickWindow* window = bench.window();
+    ContentViewModel* model = bench.model();
+    auto screen = [&] { return bench.screen(); };
 
     // The work screen; the dashboard it opens on a first visit is closed.
     model->setPhase(ViewPhase::Dashboard);
@@ -333,12 +283,9 @@ Row runChild(const QString& program, int tasks, int milestones, int opens, int s
     row.tasks = tasks;
     QTemporaryDir machine;
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kRootVariable), machine.path());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(program, {QString::fromLatin1(kCaseFlag), QString::number(tasks), QString::number(milestones),
-                          QString::number(opens), QString::number(settleMs)});
+    startOnMachine(child, machine.path(), program,
+                   {QString::fromLatin1(kCaseFlag), QString::number(tasks), QString::number(milestones),
+                    QString::number(opens), QString::number(settleMs)});
     if (!child.waitForStarted(10000) || !child.waitForFinished(600000)) {
         child.kill();
         child.waitForFinished(10000);
@@ -362,14 +309,6 @@ Row runChild(const QString& program, int tasks, int milestones, int opens, int s
     if (row.openings.empty())
         row.error = QStringLiteral("exit %1: %2").arg(child.exitCode()).arg(QString::fromUtf8(child.readAllStandardError().right(300)).simplified());
     return row;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 QString thousands(int n)
