@@ -213,6 +213,7 @@ echo "$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt") build; 
 echo "The application benchmark runs in Xvfb with the software renderer, and again with the renderer the"
 echo "application chooses by default ($(sed -n 's/.*\[AppStart\] Qt Quick renderer: //p' "$out/app-default.1" 2>/dev/null | head -1));"
 echo "the stall benchmark offscreen."
+echo "The dashboard benchmark runs in Xvfb with the software renderer."
 echo
 echo "| round | started (UTC) | load average (1, 5, 15 min) |"
 echo "|---|---|---|"

@@ -43,6 +43,7 @@
 // own entrance is over. (Built without valgrind's headers, it counts nothing.)
 
 #include "app/AppStart.h"
+#include "app/QuickRenderer.h"
 #include "app/bench/BenchMachine.h"
 #include "app/bench/BenchWindow.h"
 #include "workflow/ContentViewModel.h"
@@ -323,6 +324,9 @@ QString thousands(int n)
 
 int main(int argc, char** argv)
 {
+    // The child that names the OpenGL driver, where the application asks it.
+    if (const auto probed = orva::answerOpenGLProbe(argc, argv))
+        return *probed;
     if (argc > 5 && std::strcmp(argv[1], kCaseFlag) == 0) {
         if (qEnvironmentVariable(kRootVariable).isEmpty()) {
             std::fprintf(stderr, "%s needs %s, an empty folder for the machine\n", kCaseFlag, kRootVariable);
