@@ -24,8 +24,9 @@
 // click to the first frame after it. For each opening it reports the longest
 // frame from the click until `settle` after it, the click to the first frame
 // that shows the dashboard, when the last part of it came on screen (the
-// frame after which no item was added any more) and the main thread's
-// processor time over the opening. Goal: no frame over 33 ms.
+// frame after which no item was added any more) and the most processor time
+// the main thread spent on one frame (which other work on a busy machine
+// does not lengthen). Goal: no frame over 33 ms.
 // ORVA_BENCH_FIRST_FRAME=FILE.png saves what the first frame of the first
 // opening showed (of the last plan measured).
 //
@@ -151,6 +152,7 @@ struct Opening {
     double firstFrameMs = -1;   // click to the first frame that shows the dashboard
     double completeMs = -1;     // click to the frame after which nothing was added
     double cpuMs = -1;
+    double frameCpuMs = -1;     // the most main-thread processor time one frame took
     int items = 0;
 };
 
@@ -158,6 +160,7 @@ struct Opening {
 struct FrameClock {
     QElapsedTimer clock;
     std::vector<double> swaps;   // ms on `clock`
+    std::vector<double> cpu;     // the main thread's processor time at each swap, ms
     std::vector<int> items;      // items under the dashboard's overlay after each swap
     bool countingFirst = false;  // under callgrind: the first frame of an opening is not out yet
     QString firstFramePicture;   // where the first frame of the first opening goes, if anywhere
@@ -201,6 +204,7 @@ int runCase(int argc, char** argv, int tasks, int milestones, int opens, int set
         window, &QQuickWindow::frameSwapped, window,
         [&frames, &overlay, window, counting] {
             frames.swaps.push_back(frames.clock.nsecsElapsed() / 1e6);
+            frames.cpu.push_back(threadCpuSeconds() * 1000);
             frames.items.push_back(countItems(overlay()));
             if (!frames.firstFramePicture.isEmpty() && frames.items.back() > 0) {
                 // What that frame showed, before anything changes it.
@@ -222,6 +226,7 @@ int runCase(int argc, char** argv, int tasks, int milestones, int opens, int set
 
     for (int k = 0; k < opens; ++k) {
         frames.swaps.clear();
+        frames.cpu.clear();
         frames.items.clear();
         double clickedAt = -1;
         double cpu0 = 0;
@@ -246,12 +251,15 @@ int runCase(int argc, char** argv, int tasks, int milestones, int opens, int set
         QQuickItem* shown = overlay();
         o.items = countItems(shown);
         double last = clickedAt;
+        double lastCpu = cpu0 * 1000;
         int lastItems = -1;
         for (std::size_t i = 0; i < frames.swaps.size(); ++i) {
             const double t = frames.swaps[i];
             if (t < clickedAt)
                 continue;
             o.longestFrameMs = std::max(o.longestFrameMs, t - last);
+            o.frameCpuMs = std::max(o.frameCpuMs, frames.cpu[i] - lastCpu);
+            lastCpu = frames.cpu[i];
             if (o.firstFrameMs < 0 && frames.items[i] > 0)
                 o.firstFrameMs = t - clickedAt;
             if (frames.items[i] != lastItems) {
@@ -260,8 +268,8 @@ int runCase(int argc, char** argv, int tasks, int milestones, int opens, int set
             }
             last = t;
         }
-        std::printf("result %d %d %.1f %.1f %.1f %.1f %d %d\n", tasks, k + 1, o.longestFrameMs, o.firstFrameMs,
-                    o.completeMs, o.cpuMs, o.items, shown ? 1 : 0);
+        std::printf("result %d %d %.1f %.1f %.1f %.1f %.1f %d %d\n", tasks, k + 1, o.longestFrameMs, o.firstFrameMs,
+                    o.completeMs, o.cpuMs, o.frameCpuMs, o.items, shown ? 1 : 0);
         std::fflush(stdout);
         work->setProperty("showDashboard", false);
         idleFor(counting ? 5000 : 500);
@@ -295,15 +303,16 @@ Row runChild(const QString& program, int tasks, int milestones, int opens, int s
     }
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> f = line.split(' ');
-        if (f.size() < 9 || f[0] != "result")
+        if (f.size() < 10 || f[0] != "result")
             continue;
         Opening o;
         o.longestFrameMs = f[3].toDouble();
         o.firstFrameMs = f[4].toDouble();
         o.completeMs = f[5].toDouble();
         o.cpuMs = f[6].toDouble();
-        o.items = f[7].toInt();
-        if (f[8] != "1")
+        o.frameCpuMs = f[7].toDouble();
+        o.items = f[8].toInt();
+        if (f[9] != "1")
             row.error = QStringLiteral("opening %1 showed no dashboard").arg(QString::fromLatin1(f[2]));
         row.openings.push_back(o);
     }
@@ -362,9 +371,10 @@ int main(int argc, char** argv)
         rows.push_back(runChild(program, tasks, milestones, opens, settleMs));
         for (std::size_t k = 0; k < rows.back().openings.size(); ++k) {
             const Opening& o = rows.back().openings[k];
-            std::fprintf(stderr, "  opening %zu: longest frame %.1f ms, first frame %.1f ms after the click, "
-                                 "complete after %.1f ms, main thread %.1f ms, %d items\n",
-                         k + 1, o.longestFrameMs, o.firstFrameMs, o.completeMs, o.cpuMs, o.items);
+            std::fprintf(stderr, "  opening %zu: longest frame %.1f ms (at most %.1f ms of main thread in one frame), "
+                                 "first frame %.1f ms after the click, complete after %.1f ms, main thread %.1f ms "
+                                 "in all, %d items\n",
+                         k + 1, o.longestFrameMs, o.frameCpuMs, o.firstFrameMs, o.completeMs, o.cpuMs, o.items);
         }
         if (!rows.back().error.isEmpty())
             std::fprintf(stderr, "  %s\n", qPrintable(rows.back().error));
@@ -377,12 +387,12 @@ int main(int argc, char** argv)
                 settleMs);
     std::printf("| measure | figure | goal |\n|---|---|---|\n");
     for (const Row& r : rows) {
-        std::vector<double> longest, first, complete, cpu;
+        std::vector<double> longest, first, complete, frameCpu;
         for (const Opening& o : r.openings) {
             longest.push_back(o.longestFrameMs);
             first.push_back(o.firstFrameMs);
             complete.push_back(o.completeMs);
-            cpu.push_back(o.cpuMs);
+            frameCpu.push_back(o.frameCpuMs);
         }
         const QString label = QStringLiteral("dashboard opened over %1 tasks").arg(thousands(r.tasks));
         if (r.openings.empty()) {
@@ -396,8 +406,9 @@ int main(int argc, char** argv)
                     qPrintable(label), median(first), first.front());
         std::printf("| %s: click to the frame that completes it, median (first opening) | %.0f ms (%.0f) | |\n",
                     qPrintable(label), median(complete), complete.front());
-        std::printf("| %s: main thread's processor time over %d ms, median (first opening) | %.0f ms (%.0f) | |\n",
-                    qPrintable(label), settleMs, median(cpu), cpu.front());
+        std::printf("| %s: the most main-thread processor time in one frame, worst of %zu openings (median) | %.0f ms (%.0f) | |\n",
+                    qPrintable(label), r.openings.size(), *std::max_element(frameCpu.begin(), frameCpu.end()),
+                    median(frameCpu));
         if (!r.error.isEmpty())
             std::printf("| %s: error | %s | |\n", qPrintable(label), qPrintable(r.error));
     }
