@@ -31,7 +31,9 @@
 #   turn and the longest frame while a flood is drawn;
 # - scripts/typing-latency.sh with tools/xprobe.c: key to pixel of the
 #   latency benchmark's window (software and OpenGL), its plain Qt window
-#   (the floor of any Qt window on the display), xterm and alacritty.
+#   (the floor of any Qt window on the display), xterm and alacritty;
+# - orva_dashboard_benchmark, in Xvfb with the software renderer: the longest
+#   frame while the dashboard opens over plans of 1,000 and 40,000 tasks.
 set -euo pipefail
 
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/setup.sh"
@@ -46,6 +48,7 @@ app_benchmark="$build/tests/app/bench/orva_app_benchmark"
 stall_benchmark="$build/tests/terminal/view/orva_terminal_stall_benchmark"
 replay_tool="$build/tools/orva-term-replay"
 probe="$build/tools/orva-xprobe"
+dashboard_benchmark="$build/tests/app/bench/orva_dashboard_benchmark"
 
 orva_install_packages "$ORVA_ROOT/scripts/measure-packages.txt"
 if [[ $build_first == yes ]]; then
@@ -53,10 +56,10 @@ if [[ $build_first == yes ]]; then
         cmake -S "$ORVA_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${ORVA_BUILD_TYPE:-RelWithDebInfo}"
     fi
     cmake --build "$build" --parallel "$(nproc)" --target orva_app_benchmark orva_terminal_stall_benchmark \
-        orva-term-replay orva_terminal_latency_benchmark orva-xprobe >&2
+        orva-term-replay orva_terminal_latency_benchmark orva-xprobe orva_dashboard_benchmark >&2
 fi
 [[ -x $probe ]] || probe="$ORVA_ROOT/tools/xprobe.c"
-for program in "$app_benchmark" "$stall_benchmark" "$replay_tool"; do
+for program in "$app_benchmark" "$stall_benchmark" "$replay_tool" "$dashboard_benchmark"; do
     [[ -x $program ]] || echo "not built, left out: $program" >&2
 done
 
@@ -117,6 +120,12 @@ terminals="orva-software orva-opengl qt-plain xterm alacritty"
 for t in $terminals; do
     measure "keys_${t}_median" "key to pixel, $t, median (ms)"
     measure "keys_${t}_p90" "key to pixel, $t, 90th percentile (ms)"
+done
+# Plans the dashboard opens over, in tasks; the benchmark writes 1000 as 1,000.
+dashboard_plans="1000 40000"
+thousands() { sed -E ':a; s/([0-9])([0-9]{3})($|,)/\1,\2\3/; ta' <<< "$1"; }
+for tasks in $dashboard_plans; do
+    measure "dashboard_$tasks" "dashboard opened over $(thousands "$tasks") tasks: longest frame, worst of 5 openings (ms)"
 done
 
 started=$(date -u '+%Y-%m-%d %H:%M UTC')
@@ -181,6 +190,18 @@ for round in $(seq "$rounds"); do
         record "keys_${t}_median" "$round" "$(awk -F'|' -v t=" $t " '$2 == t { print $3 + 0 }' "$typing")"
         record "keys_${t}_p90" "$round" "$(awk -F'|' -v t=" $t " '$2 == t { print $4 + 0 }' "$typing")"
     done
+
+    dashboard="$out/dashboard.$round"
+    : > "$dashboard"
+    if [[ -x $dashboard_benchmark ]]; then
+        env DISPLAY=":$n" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software \
+            "$dashboard_benchmark" --tasks "${dashboard_plans// /,}" --opens 5 > "$dashboard" 2> "$dashboard.log" ||
+            echo "round $round: the dashboard benchmark failed (see $dashboard.log)" >&2
+    fi
+    for tasks in $dashboard_plans; do
+        record "dashboard_$tasks" "$round" \
+            "$(app_figure "dashboard opened over $(thousands "$tasks") tasks: longest frame" "$dashboard")"
+    done
 done
 
 commit=$(git -C "$ORVA_ROOT" describe --always --dirty 2>/dev/null || echo unknown)
@@ -192,6 +213,7 @@ echo "$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt") build; 
 echo "The application benchmark runs in Xvfb with the software renderer, and again with the renderer the"
 echo "application chooses by default ($(sed -n 's/.*\[AppStart\] Qt Quick renderer: //p' "$out/app-default.1" 2>/dev/null | head -1));"
 echo "the stall benchmark offscreen."
+echo "The dashboard benchmark runs in Xvfb with the software renderer."
 echo
 echo "| round | started (UTC) | load average (1, 5, 15 min) |"
 echo "|---|---|---|"

@@ -145,19 +145,52 @@ void ItemWindow::watch()
     // entrance) shows in the next frame: look again before each one.
     QQuickWindow* window = viewport_ ? viewport_->window() : nullptr;
     if (window)
-        connections_.append(connect(window, &QQuickWindow::afterAnimating, this, &ItemWindow::refresh));
+        connections_.append(connect(window, &QQuickWindow::afterAnimating, this, &ItemWindow::frame));
+}
+
+IndexRange ItemWindow::span(double margin) const
+{
+    if (!viewport_ || !list_ || total_ <= 0 || !(stride_ > 0))
+        return {};
+    const QRectF seen = viewport_->mapRectToItem(list_, QRectF(0, 0, viewport_->width(), viewport_->height()));
+    const bool vertical = orientation_ == Qt::Vertical;
+    return itemsInSpan(total_, stride_, extent(), vertical ? seen.top() : seen.left(),
+                       vertical ? seen.bottom() : seen.right(), margin);
 }
 
 void ItemWindow::refresh()
 {
-    IndexRange next;
-    if (viewport_ && list_ && total_ > 0 && stride_ > 0) {
-        const QRectF seen = viewport_->mapRectToItem(list_, QRectF(0, 0, viewport_->width(), viewport_->height()));
-        const bool vertical = orientation_ == Qt::Vertical;
-        next = itemsInSpan(total_, stride_, extent(), vertical ? seen.top() : seen.left(),
-                           vertical ? seen.bottom() : seen.right(), margin_);
+    const IndexRange whole = span(margin_);
+    QQuickWindow* window = viewport_ ? viewport_->window() : nullptr;
+    if (!window) {
+        moveTo(whole);
+        return;
+    }
+    // What is held and still wanted stays, what is in sight is added; the
+    // rest of the margin waits for the next frame.
+    const IndexRange seen = span(0);
+    const int keepFirst = std::max(range_.first, whole.first);
+    const IndexRange kept {keepFirst, std::max(0, std::min(range_.end(), whole.end()) - keepFirst)};
+    IndexRange next = kept;
+    if (seen.count > 0) {
+        if (kept.count > 0 && kept.first <= seen.end() && seen.first <= kept.end()) {
+            const int first = std::min(kept.first, seen.first);
+            next = {first, std::max(kept.end(), seen.end()) - first};
+        } else {
+            next = seen;
+        }
     }
     moveTo(next);
+    if (range_ != whole)
+        window->update();
+}
+
+void ItemWindow::frame()
+{
+    refresh();
+    if (!madeSinceFrame_)
+        moveTo(span(margin_));
+    madeSinceFrame_ = false;
 }
 
 void ItemWindow::moveTo(IndexRange next)
@@ -165,6 +198,8 @@ void ItemWindow::moveTo(IndexRange next)
     if (next == range_)
         return;
     const IndexRange current = range_;
+    if (next.count > 0 && (current.count == 0 || next.first < current.first || next.end() > current.end()))
+        madeSinceFrame_ = true;
     const bool overlaps = current.count > 0 && next.count > 0 && next.first < current.end() && current.first < next.end();
     if (!overlaps) {
         if (current.count > 0) {

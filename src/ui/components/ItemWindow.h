@@ -37,6 +37,10 @@ IndexRange itemsInSpan(int total, double stride, double extent, double seenStart
 // The model: one row per item in the window, in order, with the role
 // `itemIndex` (the item's place in the whole list). As the seen area moves,
 // rows leave and enter at the edges; items that stay in view are kept.
+// Items in sight are made at once; those that lie only in the margin are
+// made in the next frame of the viewport's window, so that a list coming
+// into view (the dashboard opening) makes no more in its first frame than
+// it shows. Without a window there are no frames: the margin is made at once.
 class ItemWindow : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -87,8 +91,11 @@ public:
     IndexRange range() const { return range_; }
 
     // Looks at the seen area again (it is also looked at before every frame
-    // and whenever the viewport moves).
+    // and whenever the viewport moves): what is in sight is made now, the
+    // margin in the next frame.
     Q_INVOKABLE void refresh();
+    // The window with its whole margin, as it is once the next frame is out.
+    IndexRange wanted() const { return span(margin_); }
     // Whether the item of that index is in the window.
     Q_INVOKABLE bool holds(int itemIndex) const { return itemIndex >= range_.first && itemIndex < range_.end(); }
 
@@ -98,6 +105,11 @@ signals:
 
 private:
     void watch();
+    // The items that meet the seen area widened by `margin`.
+    IndexRange span(double margin) const;
+    // Before each frame: what is in sight, and the margin unless items were
+    // made since the last frame.
+    void frame();
     void moveTo(IndexRange next);
 
     int total_ = 0;
@@ -108,6 +120,8 @@ private:
     QPointer<QQuickItem> list_;
     double margin_ = 200;
     IndexRange range_;
+    // Items entered the window since the last frame.
+    bool madeSinceFrame_ = false;
     QList<QMetaObject::Connection> connections_;
 };
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace orva {
 
@@ -212,31 +213,35 @@ void ProgressBarShape::paint(QPainter* painter)
 // ---------------------------------------------------------------------------
 namespace {
 // One horizontal and one vertical box blur pass over the alpha channel of a
-// premultiplied ARGB image, run three times: close to a Gaussian.
+// premultiplied ARGB image, run three times: close to a Gaussian. Outside
+// the image each line goes on with its edge pixel.
 void boxBlurAlpha(QImage& img, int radius)
 {
     if (radius < 1)
         return;
     const int w = img.width(), h = img.height();
+    auto* bits = reinterpret_cast<QRgb*>(img.bits());
+    const qsizetype stride = img.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     std::vector<int> line(std::max(w, h));
+    const int span = 2 * radius + 1;
     for (int pass = 0; pass < 3; ++pass) {
         for (int dir = 0; dir < 2; ++dir) {
             const int outer = dir == 0 ? h : w;
             const int inner = dir == 0 ? w : h;
+            // Along a row pixels are next to each other, along a column a
+            // row apart.
+            const qsizetype step = dir == 0 ? 1 : stride;
             for (int o = 0; o < outer; ++o) {
-                auto px = [&](int i) -> QRgb* {
-                    return dir == 0 ? reinterpret_cast<QRgb*>(img.scanLine(o)) + i
-                                    : reinterpret_cast<QRgb*>(img.scanLine(i)) + o;
-                };
-                for (int i = 0; i < inner; ++i)
-                    line[i] = qAlpha(*px(i));
+                QRgb* first = dir == 0 ? bits + o * stride : bits + o;
+                QRgb* px = first;
+                for (int i = 0; i < inner; ++i, px += step)
+                    line[i] = qAlpha(*px);
                 int sum = 0;
-                const int span = 2 * radius + 1;
                 for (int i = -radius; i <= radius; ++i)
                     sum += line[std::clamp(i, 0, inner - 1)];
-                for (int i = 0; i < inner; ++i) {
-                    const int a = sum / span;
-                    *px(i) = qRgba(0, 0, 0, a);
+                px = first;
+                for (int i = 0; i < inner; ++i, px += step) {
+                    *px = qRgba(0, 0, 0, sum / span);
                     sum += line[std::clamp(i + radius + 1, 0, inner - 1)] - line[std::clamp(i - radius, 0, inner - 1)];
                 }
             }
@@ -244,6 +249,83 @@ void boxBlurAlpha(QImage& img, int radius)
     }
 }
 } // namespace
+
+QImage blurredShadow(QSize size, double blurRadius, double cornerRadius, const QColor& color)
+{
+    const int w = size.width(), h = size.height();
+    if (w <= 0 || h <= 0)
+        return {};
+    QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF inner = QRectF(0, 0, w, h).adjusted(blurRadius, blurRadius, -blurRadius, -blurRadius);
+        p.fillPath(continuousRoundedRect(inner, cornerRadius, cornerRadius, cornerRadius, cornerRadius), Qt::black);
+    }
+    // The blur radius is about two standard deviations; three box passes of
+    // radius r/3 spread as far.
+    boxBlurAlpha(mask, static_cast<int>(std::lround(blurRadius / 3)));
+    QImage tinted(w, h, QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(color);
+    {
+        QPainter p(&tinted);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, mask);
+    }
+    return tinted;
+}
+
+int softShadowCornerSpan(QSize size, double blurRadius, double cornerRadius)
+{
+    // The shape's corner curve reaches 1.28 radii along each edge (less on a
+    // small shape), the shape starts `blurRadius` in, and the three pairs of
+    // box passes carry each pixel three box radii further; two more pixels
+    // for the shape's antialiased edge.
+    const double half = std::max(0.0, std::min(size.width(), size.height()) / 2.0 - blurRadius);
+    const double curve = std::clamp(cornerRadius * 1.28, 0.0, half);
+    const auto box = std::max<long>(0, std::lround(blurRadius / 3));
+    return static_cast<int>(std::ceil(std::max(0.0, blurRadius)) + std::ceil(curve)) + 3 * static_cast<int>(box) + 2;
+}
+
+QImage softShadowImage(QSize size, double blurRadius, double cornerRadius, const QColor& color)
+{
+    const int w = size.width(), h = size.height();
+    if (w <= 0 || h <= 0)
+        return {};
+    // Away from the corners a blurred rounded rectangle is the same along
+    // each edge: every column between the corner spans is the middle one,
+    // and every row likewise. So only a tile of the two corner spans and one
+    // pixel between them is blurred, and the middle row and column are
+    // repeated to the full size.
+    const int corner = softShadowCornerSpan(size, blurRadius, cornerRadius);
+    const int tileWidth = std::min(w, 2 * corner + 1);
+    const int tileHeight = std::min(h, 2 * corner + 1);
+    const QImage tile = blurredShadow(QSize(tileWidth, tileHeight), blurRadius, cornerRadius, color);
+    if (tileWidth == w && tileHeight == h)
+        return tile;
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    const int left = tileWidth == w ? w : corner;           // columns copied from the tile's left
+    const int right = tileWidth == w ? 0 : corner;          // and from its right
+    const qsizetype rowBytes = static_cast<qsizetype>(w) * static_cast<qsizetype>(sizeof(QRgb));
+    for (int y = 0; y < h; ++y) {
+        int ty = y;
+        if (tileHeight < h) {
+            // The rows between the corners are all the middle one.
+            if (y > corner && y < h - corner) {
+                std::memcpy(image.scanLine(y), image.constScanLine(corner), static_cast<size_t>(rowBytes));
+                continue;
+            }
+            ty = y < corner ? y : (y >= h - corner ? y - (h - tileHeight) : corner);
+        }
+        const auto* from = reinterpret_cast<const QRgb*>(tile.constScanLine(ty));
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::copy(from, from + left, to);
+        std::fill(to + left, to + w - right, from[left < tileWidth ? left : 0]);
+        std::copy(from + tileWidth - right, from + tileWidth, to + w - right);
+    }
+    return image;
+}
 
 SoftShadow::SoftShadow(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
@@ -255,30 +337,10 @@ void SoftShadow::setColor(const QColor& c) { if (c != color_) { color_ = c; upda
 
 void SoftShadow::paint(QPainter* painter)
 {
-    const int w = static_cast<int>(std::ceil(width()));
-    const int h = static_cast<int>(std::ceil(height()));
-    if (w <= 0 || h <= 0)
-        return;
-    QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    {
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF inner = QRectF(0, 0, w, h).adjusted(blur_, blur_, -blur_, -blur_);
-        p.fillPath(continuousRoundedRect(inner, cornerRadius_, cornerRadius_, cornerRadius_, cornerRadius_),
-                   Qt::black);
-    }
-    // The blur radius is about two standard deviations; three box passes of
-    // radius r/3 spread as far.
-    boxBlurAlpha(mask, static_cast<int>(std::lround(blur_ / 3)));
-    QImage tinted(w, h, QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(color_);
-    {
-        QPainter p(&tinted);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.drawImage(0, 0, mask);
-    }
-    painter->drawImage(0, 0, tinted);
+    const QSize size(static_cast<int>(std::ceil(width())), static_cast<int>(std::ceil(height())));
+    const QImage shadow = softShadowImage(size, blur_, cornerRadius_, color_);
+    if (!shadow.isNull())
+        painter->drawImage(0, 0, shadow);
 }
 
 } // namespace orva

@@ -157,6 +157,17 @@ private:
     QColor background_ = Qt::gray, foreground_ = Qt::white;
 };
 
+// The pixels of a soft shadow of `size`: a rounded rectangle inset by
+// `blurRadius` on every side, filled with `color` and blurred by
+// `blurRadius` (three box blurs of a third of it each way). Its cost does
+// not grow with the size: only the corners are blurred (see below).
+QImage softShadowImage(QSize size, double blurRadius, double cornerRadius, const QColor& color);
+// The same, the whole image blurred.
+QImage blurredShadow(QSize size, double blurRadius, double cornerRadius, const QColor& color);
+// How far in from each side the shadow of `size` differs from its middle
+// row and column.
+int softShadowCornerSpan(QSize size, double blurRadius, double cornerRadius);
+
 // A soft shadow of a rounded rectangle: the shape of the item's size less
 // `blurRadius` on every side, blurred by `blurRadius`. Place it under the
 // shadowed item with margins of -blurRadius.

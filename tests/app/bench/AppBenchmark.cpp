@@ -618,14 +618,6 @@ bool writeLines(const QString& path, qint64 bytes, qint64 lines)
 
 QString cell(double value, int decimals) { return value < 0 ? QStringLiteral("-") : QString::number(value, 'f', decimals); }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)

@@ -7,8 +7,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 
 #include <time.h>
@@ -33,6 +35,14 @@ double statusMiB(const QString& pid, const char* field)
             return line.mid(length + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return -1;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 void idleFor(int ms)
@@ -90,6 +100,15 @@ void installEnvironment(const QString& root, const QString& promptCall)
             (rootFolder(root, "bin") + QLatin1Char(':') + test::fakesBinDir() + QStringLiteral(":/usr/bin:/bin")).toUtf8());
     qputenv("FAKE_CLAUDE_LOG", rootFolder(root, "claude.log").toUtf8());
     qputenv("FAKE_CLAUDE_STATE", rootFolder(root, "claude.state").toUtf8());
+}
+
+void startOnMachine(QProcess& child, const QString& root, const QString& program, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kRootVariable), root);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(program, arguments);
 }
 
 void installContext()

@@ -5,8 +5,12 @@
 // spinning, and the clocks and memory figures they report.
 
 #include <QString>
+#include <QStringList>
+
+class QProcess;
 
 #include <functional>
+#include <vector>
 
 namespace orva::bench {
 
@@ -20,6 +24,9 @@ double threadCpuSeconds();
 // VmRSS or VmHWM; -1 when it cannot be read.
 double statusMiB(const QString& pid, const char* field);
 inline double ownMiB(const char* field) { return statusMiB(QStringLiteral("self"), field); }
+
+// The middle value (the upper of the two middle ones); -1 for none.
+double median(std::vector<double> values);
 
 // Runs the event loop for `ms` milliseconds.
 void idleFor(int ms);
@@ -37,6 +44,11 @@ QString rootFolder(const char* path);
 // line `promptCall` runs first for a prompt call ("-p"), to hold it or to
 // print a prepared reply.
 void installEnvironment(const QString& root, const QString& promptCall);
+
+// Starts `program` with `arguments` in `child` on the machine under `root`
+// (a folder of its own, empty), which it installs itself; standard output
+// and error apart.
+void startOnMachine(QProcess& child, const QString& root, const QString& program, const QStringList& arguments);
 
 // The application's own folders for this machine; only the prompt documents
 // come from the build tree, since the benchmarks are not installed beside them.

@@ -27,11 +27,10 @@
 #include "app/AppStart.h"
 #include "app/QuickRenderer.h"
 #include "app/bench/BenchMachine.h"
+#include "app/bench/BenchWindow.h"
 #include "fakes/FakeCalls.h"
-#include "platform/AppContext.h"
 #include "workflow/ChatViewModel.h"
 #include "workflow/ContentViewModel.h"
-#include "workflow/EntryViewModel.h"
 #include "workflow/WorkViewModel.h"
 #include "workspace/AppGroupMonitorService.h"
 
@@ -44,10 +43,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -162,11 +159,6 @@ QByteArray planJson(const PlanShape& shape)
     return QJsonDocument(QJsonObject {{QStringLiteral("project"), project}}).toJson(QJsonDocument::Compact);
 }
 
-QString planPath()
-{
-    return AppContext::current().containerPath + QStringLiteral("/ZAVE/project/Task.json");
-}
-
 // ---- The cases ----
 
 enum class Target { workAndDashboard, taskPopup, chatReply };
@@ -268,57 +260,23 @@ struct Measure {
     double cpu() const { return threadCpuSeconds() - cpu0; }
 };
 
-QQuickItem* findNamed(QQuickItem* item, const QString& name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-int countItems(QQuickItem* item)
-{
-    if (!item)
-        return 0;
-    int n = 1;
-    for (QQuickItem* child : item->childItems())
-        n += countItems(child);
-    return n;
-}
-
 // One case, in this process; prints a "result" line.
 int runCase(int argc, char** argv, const Case& c, int settleMs)
 {
     QApplication app(argc, argv);
     installContext();
     orva::configureApplication();
-    QQmlApplicationEngine engine;
-    if (!orva::loadMainWindow(engine))
+    BenchWindow bench;
+    if (!bench.load())
         return 2;
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-    QQuickItem* contentView = window ? window->findChild<QQuickItem*>(QStringLiteral("contentView")) : nullptr;
-    auto* model = contentView ? contentView->property("viewModel").value<ContentViewModel*>() : nullptr;
-    if (!model)
-        return 2;
-    auto screen = [&] { return contentView->property("screen").value<QQuickItem*>(); };
+    QQuickWindow* window = bench.window();
+    ContentViewModel* model = bench.model();
+    auto screen = [&] { return bench.screen(); };
     int frames = 0;
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
 
-    // The entry screen, prepared: it empties the project folder and starts
-    // watching the plan.
-    model->closeOnboarding();
-    model->setPhase(ViewPhase::Entry);
-    waitUntil([&] { return model->currentPhase() == ViewPhase::Entry && screen(); }, 10000);
-    auto* entry = screen()->property("viewModel").value<EntryViewModel*>();
-    if (!entry || !waitUntil([&] { return entry->isReadyForInterview(); }, 30000)) {
-        std::fprintf(stderr, "the entry screen was not prepared\n");
+    if (!bench.prepareEntry())
         return 2;
-    }
     idleFor(500);
 
     bool shown = false;
@@ -344,20 +302,9 @@ int runCase(int argc, char** argv, const Case& c, int settleMs)
             },
             600000);
     } else {
-        // What the project-guiding screen does: watch for the plan.
+        if (!bench.loadPlan(planJson(c.plan)))
+            return 2;
         AppGroupMonitorService& monitor = AppGroupMonitorService::shared();
-        monitor.startTaskDashboardMonitoring();
-        idleFor(200);
-        QSaveFile plan(planPath());
-        if (!plan.open(QIODevice::WriteOnly))
-            return 2;
-        plan.write(planJson(c.plan));
-        if (!plan.commit())
-            return 2;
-        if (!waitUntil([&] { return monitor.hasProject(); }, 120000)) {
-            std::fprintf(stderr, "the plan was not loaded\n");
-            return 2;
-        }
         idleFor(500);
         rssBefore = ownMiB("VmRSS");
         measure.start();
@@ -416,11 +363,7 @@ Row runChild(const QString& program, const Case& c, int settleS, double limitMiB
     row.description = QString::fromLatin1(c.description);
     QTemporaryDir machine;
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kRootVariable), machine.path());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(program, {QString::fromLatin1(kCaseFlag), row.name, QString::number(settleS)});
+    startOnMachine(child, machine.path(), program, {QString::fromLatin1(kCaseFlag), row.name, QString::number(settleS)});
     if (!child.waitForStarted(10000)) {
         row.note = QStringLiteral("did not start");
         return row;

@@ -1,4 +1,5 @@
-// The painted shapes: the progress bar's scaled fill and the trimmed stroke.
+// The painted shapes: the progress bar's scaled fill, the trimmed stroke and
+// the soft shadow.
 #include "ui/components/PaintedItems.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,61 @@ TEST(ShapeStroke, DrawsNothingAtZeroAndPartOfTheFolderPartWay)
     const QImage whole = paintItem(stroke, 100, 100);
     EXPECT_GT(qAlpha(whole.pixel(40, 55)), 0);
     EXPECT_GT(qAlpha(whole.pixel(4, 50)), 0);
+}
+
+struct ShadowCase {
+    int width, height;
+    double blur, corner;
+    QColor color;
+};
+
+// The shadow is blurred only at its corners and its middle row and column
+// repeated: it must come out as the whole image blurred, pixel for pixel.
+TEST(SoftShadow, TheCornersAloneGiveTheWholeBlur)
+{
+    const ShadowCase cases[] = {
+        {1060, 840, 20, 16, QColor(0, 0, 0, 84)},    // the dashboard's frame
+        {440, 300, 20, 12, QColor(0, 0, 0, 84)},     // the completion popup's card
+        {900, 60, 20, 12, QColor(0, 0, 0, 84)},      // too low to cut across
+        {60, 700, 20, 12, QColor(0, 0, 0, 84)},      // too narrow to cut down
+        {500, 400, 7.5, 30.5, QColor(40, 90, 200, 200)},
+        {400, 300, 0, 8, QColor(0, 0, 0, 255)},      // no blur
+        {400, 300, 10, 0, QColor(0, 0, 0, 255)},     // square corners
+        {800, 140, 10, 200, QColor(0, 0, 0, 120)},   // corners larger than the shape allows
+        {1, 1, 20, 12, QColor(0, 0, 0, 84)},
+    };
+    for (const ShadowCase& c : cases) {
+        const QSize size(c.width, c.height);
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " blur " << c.blur << " corner " << c.corner);
+        const QImage fast = softShadowImage(size, c.blur, c.corner, c.color);
+        const QImage whole = blurredShadow(size, c.blur, c.corner, c.color);
+        ASSERT_EQ(fast.size(), size);
+        ASSERT_EQ(fast.format(), whole.format());
+        int differing = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                differing += fast.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        // The middle of a large enough shadow is the colour itself, its
+        // corner faint.
+        if (std::min(c.width, c.height) > 4 * c.blur + 4) {
+            EXPECT_EQ(whole.pixel(c.width / 2, c.height / 2), qPremultiply(c.color.rgba()));
+            EXPECT_LT(qAlpha(whole.pixel(0, 0)), c.color.alpha() / 2);
+        }
+    }
+}
+
+TEST(SoftShadow, OnlyTheCornersOfALargeShadowAreBlurred)
+{
+    // The dashboard's frame: a tile of a small fraction of its pixels.
+    const int span = softShadowCornerSpan(QSize(1060, 840), 20, 16);
+    EXPECT_LT((2 * span + 1) * (2 * span + 1), 1060 * 840 / 20);
+    // The item paints the same pixels.
+    SoftShadow shadow;
+    shadow.setBlurRadius(20);
+    shadow.setCornerRadius(16);
+    shadow.setColor(QColor(0, 0, 0, 84));
+    EXPECT_EQ(paintItem(shadow, 1060, 840), softShadowImage(QSize(1060, 840), 20, 16, QColor(0, 0, 0, 84)));
 }
 
 TEST(ContinuousRoundedRect, CornersFitTheRectangle)

@@ -10,10 +10,12 @@
 #include "ui/components/ScrollOffsets.h"
 #include "ui/components/ViewRules.h"
 #include "ui/design/DesignTokens.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -147,6 +149,52 @@ TEST(ItemWindows, FollowTheViewportWithRowsAtTheEdges)
     EXPECT_EQ(window.range(), (IndexRange {899, 2}));
     window.setTotal(0);
     EXPECT_EQ(window.rowCount(), 0);
+}
+
+// In a window, a list coming into view makes what is in sight at once and
+// its margin in a later frame, never both before one frame is out; a jump
+// makes what it lands on at once.
+TEST(ItemWindows, MakeWhatIsInSightBeforeTheirMargin)
+{
+    QQuickWindow window;
+    window.resize(300, 500);
+    auto* viewport = new QQuickItem(window.contentItem());
+    viewport->setSize(QSizeF(300, 500));
+    auto* list = new QQuickItem(window.contentItem());
+    list->setSize(QSizeF(300, 120 * 1000));
+    list->setY(-120 * 10);
+    std::vector<IndexRange> framed;   // the window's range as each frame went out
+    ItemWindow items;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { framed.push_back(items.range()); });
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !framed.empty(); }));
+
+    items.setMargin(400);
+    items.setStride(120);
+    items.setExtent(110);
+    items.setTotal(1000);
+    items.setViewport(viewport);
+    items.setList(list);
+    // Items 10 to 14 are in sight; 6 to 17 meet the margin.
+    const IndexRange seen {10, 5};
+    const IndexRange whole {6, 12};
+    EXPECT_EQ(items.range(), seen);
+    EXPECT_EQ(items.wanted(), whole);
+    framed.clear();
+    ASSERT_TRUE(test::waitUntil([&] { return items.range() == whole; }));
+    ASSERT_FALSE(framed.empty());
+    EXPECT_EQ(framed.front(), seen);
+
+    // A short scroll keeps what is made and adds the margin's new items in
+    // a frame; what it brings into sight was made already.
+    list->setY(-120 * 12);
+    EXPECT_EQ(items.range(), (IndexRange {8, 10}));
+    ASSERT_TRUE(test::waitUntil([&] { return items.range() == IndexRange {8, 12}; }));
+
+    // A jump far away: what is in sight at once, the margin after.
+    list->setY(-120 * 500);
+    EXPECT_EQ(items.range(), (IndexRange {500, 5}));
+    ASSERT_TRUE(test::waitUntil([&] { return items.range() == IndexRange {496, 12}; }));
 }
 
 TEST(ScrollAreas, BringABoxIntoViewMovingAsLittleAsTheyCan)
