@@ -144,7 +144,9 @@ void TerminalClaudeGate::typeFromChannel(std::span<const std::uint8_t> bytes)
         gateLog(QStringLiteral("a second text for one input: not typed"));
         return;
     }
-    terminal_.typeForClaude(bytesForClaude(data, terminal_.look().bracketedPaste), claude_->group);
+    const TerminalLook look = terminal_.look();
+    delivery_->discardsBefore = look.foreground ? look.foreground->readerDiscards : 0;
+    terminal_.typeForClaude(bytesForClaude(data, look.bracketedPaste), claude_->group);
     delivery_->textTyped = true;
     delivery_->textTypedAt = now();
 }
@@ -254,7 +256,9 @@ void TerminalClaudeGate::act()
 bool TerminalClaudeGate::shellAtPrompt(const TerminalLook& look) const
 {
     const auto& fg = look.foreground;
-    return fg && fg->processGroup == look.shell && !fg->lineMode && fg->unreadInput == 0
+    // The shell has answered the person's last keys: a Ctrl+C it has not yet
+    // handled takes the first key typed after it.
+    return fg && fg->processGroup == look.shell && !fg->lineMode && fg->unreadInput == 0 && fg->personBytesAnswered
            && look.quietMs >= quietBeforeCommandMs && promptLooks_ >= 3;
 }
 
@@ -315,7 +319,11 @@ void TerminalClaudeGate::deliver(const TerminalLook&)
 
 void TerminalClaudeGate::checkDelivery(const TerminalLook& look, bool claudeInFront)
 {
-    if (claudeInFront) {
+    // Part of the text was discarded unread (claude left the terminal for a
+    // moment): as if claude had left.
+    const bool cut = delivery_->textTyped && look.foreground
+                     && look.foreground->readerDiscards != delivery_->discardsBefore;
+    if (claudeInFront && !cut) {
         const std::size_t unread = look.foreground->unreadInput;
         if (delivery_->returnTyped) {
             if (unread == 0) {

@@ -187,6 +187,9 @@ private:
         ClaudeInput input;
         bool textTyped = false;
         qint64 textTypedAt = 0;
+        // The terminal's count of discards of claude's unread input when the
+        // text was typed: a change means it was not read whole.
+        std::uint64_t discardsBefore = 0;
         // The channel's carriage return has come: the gate types it.
         bool returnDue = false;
         // Its carriage return has been typed: once nothing waits unread
