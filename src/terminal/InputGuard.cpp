@@ -491,9 +491,10 @@ InputGuard::Wait InputGuard::step(std::vector<std::pair<pid_t, std::uint64_t>>& 
         endWatchLocked(&gone);
     for (;;) {
         if (m_pieceUnread) {
-            // Its modes first, then what is unread: a piece written after the
-            // reader went back to whole lines is not counted as unread while
-            // its line is not whole, but it is then never read as raw.
+            // How the reader stands first, then what is unread: while lines
+            // are collected, part of a line does not count as unread, so a
+            // piece is taken as read only if the reader still took keys as
+            // they come after it was written.
             const Look look = lookAtReader();
             if (!look.keepsTheTerminal()) {
                 discardLocked(look.ended     ? "the reader ended"

@@ -1,10 +1,10 @@
 #pragma once
 
 // Everything written to a pseudo-terminal's input, in the order sent, and
-// the guard over what is written for one program that reads it (the
-// work screen's claude): text written for that program never reaches another
-// one that takes the terminal after it, and the person's keys are never
-// thrown away. Plain C++ over POSIX; one thread of its own.
+// the guard over what is written for one program that reads it (the work
+// screen's claude): text written for that program never reaches another one
+// that takes the terminal after it, and the person's keys are never thrown
+// away. Plain C++ over POSIX; one thread of its own.
 //
 // Three kinds of bytes:
 // - the application's for whoever reads (a command line typed into the
@@ -12,20 +12,27 @@
 //   thread, when nothing waits before them; what the terminal does not take
 //   then, and what is sent after it, waits for the thread, in order;
 // - the application's for the guarded reader: written by the thread in
-//   pieces (see pieces()), each one only while the reader runs (not stopped,
-//   not ended), has the terminal (its group in front) and takes keys as they
-//   come (not whole lines), only when nothing is unread before it, and so
-//   only once the reader has read the piece before it.
+//   pieces (see pieceEnds()), each one only while the reader runs (not
+//   stopped, not ended), has the terminal (its group in front) and takes
+//   keys as they come (not whole lines), and only when nothing is unread
+//   before it, so only once the reader has read the piece before it.
 //
-// While a piece is unread nothing else is written: the person's keys and the
-// application's bytes sent meanwhile wait here, in order. The thread looks at
-// the reader closely then (every closeLook, and as soon as the terminal
-// writes output). When the reader leaves with a piece unread (stops, ends,
-// puts the terminal back to whole lines, loses the front), the piece is
-// discarded from the terminal at once, whatever else was sent for the reader
-// is dropped, and what waited behind is written. The discard races the
-// program that takes the terminal next; a shell that reads first finds at
-// most that one piece, which holds no line end but at its start.
+// While a piece is unread:
+// - nothing else is written: the person's keys and the application's bytes
+//   sent meanwhile wait here, in order;
+// - the process that would take the terminal back from the reader (its
+//   parent, the shell that started it, which only waits for it meanwhile) is
+//   held stopped, so that it can read nothing before the guard has looked;
+// - the thread looks at the reader closely (every closeLook, and as soon as
+//   the terminal writes output). When the reader leaves with the piece
+//   unread (stops, ends, puts the terminal back to whole lines, loses the
+//   front), the piece is discarded from the terminal, whatever else was sent
+//   for the reader is dropped, the shell goes on, and what waited behind is
+//   written. A piece that is read lets the next one go; once nothing for the
+//   reader is unread or still to come, the shell goes on.
+// Where the shell cannot be held (it is not ours to signal, or someone else
+// stopped it), the discard races it: a shell that reads first finds at most
+// the one piece, which holds no line end but at its start.
 //
 // Otherwise the thread sleeps until something happens: bytes it has to
 // write, room in the full terminal, the guarded reader's end. It never wakes

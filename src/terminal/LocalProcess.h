@@ -144,23 +144,27 @@ public:
     void send(std::span<const std::uint8_t> data);
     void send(std::string_view text);
     // Bytes for the guarded reader (guardReader), whose process group is
-    // `group`; dropped (counted in droppedBytes) when `group` is not the
-    // guarded reader's. What is guaranteed, and no more:
+    // `group`; dropped (counted in droppedBytes and readerDiscards) when
+    // `group` is not the guarded reader's. What is guaranteed, and no more:
     // - they are written in pieces of at most InputGuard::pieceLimit bytes,
-    //   each cut before every control character but tab, so that a line feed
-    //   or carriage return only ever starts a piece;
+    //   cut before every control character but tab, so that a line feed or
+    //   carriage return only ever starts a piece;
     // - a piece is written only while the reader runs (not stopped, not
-    //   ended), has the terminal and reads keys as they come, when nothing is
-    //   unread on the terminal, so only once the reader has read the piece
-    //   before it; the check and the write are not one step, so the reader
-    //   may leave between them, and so a piece may be left unread;
-    // - while a piece is unread, nothing else is written (the person's keys
-    //   and other bytes wait, in order), and the reader is looked at closely;
-    //   when it leaves with the piece unread (stops, ends, goes back to whole
-    //   lines, loses the front), the piece is discarded from the terminal and
-    //   the rest dropped (readerDiscards counts it). That discard races the
-    //   program that takes the terminal next: one that reads first gets at
-    //   most that one piece, whose only line end can be its first byte.
+    //   ended), has the terminal and reads keys as they come, and only when
+    //   nothing is unread on the terminal, so only once the reader has read
+    //   the piece before it. The look and the write are two steps: the reader
+    //   may leave between them, so at most one piece can be left unread;
+    // - while a piece is unread nothing else is written (the person's keys
+    //   and other bytes wait here, in order), and the shell that started the
+    //   reader is held stopped; when the reader leaves with the piece unread
+    //   (stops, ends, goes back to whole lines, loses the front), the piece is
+    //   discarded before the shell goes on, the rest is dropped, and
+    //   readerDiscards counts it. Where the shell cannot be held (not ours to
+    //   signal, or stopped by someone else), the discard races it, and a
+    //   shell that reads first gets at most that one piece, whose only line
+    //   end can be its first byte.
+    // So a text is read whole by the reader only if readerDiscards has not
+    // changed by the time nothing is unread.
     void sendTo(std::span<const std::uint8_t> data, pid_t group);
     // What the person types (keys, paste): counted in personBytes; held back
     // while a piece sent for the guarded reader is unread, and never
