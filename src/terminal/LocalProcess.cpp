@@ -29,6 +29,7 @@ constexpr auto terminateGrace = std::chrono::milliseconds(500);
 // reports end of data, or until it stays quiet this long (a descendant may keep
 // the terminal open).
 constexpr int drainQuietMs = 100;
+
 void closeFd(int& fd)
 {
     if (fd >= 0) {
