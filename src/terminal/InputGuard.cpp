@@ -225,7 +225,7 @@ std::vector<std::size_t> InputGuard::pieceEnds(std::span<const std::uint8_t> dat
     return ends;
 }
 
-void InputGuard::send(std::span<const std::uint8_t> data, Origin origin)
+void InputGuard::send(std::span<const std::uint8_t> data, Origin origin, pid_t group)
 {
     if (data.empty())
         return;
@@ -233,25 +233,15 @@ void InputGuard::send(std::span<const std::uint8_t> data, Origin origin)
     if (m_stopping)
         return;
     m_unwritten += data.size();
-    Item item{std::vector<std::uint8_t>(data.begin(), data.end()), 0, origin, 0};
-    // With nothing waiting before them and no piece unread, the bytes are
-    // written here and now (a key reaches the terminal without waiting for
-    // another thread); only what the terminal does not take waits.
-    if (m_queue.empty() && !m_pieceUnread && writeLocked(item, item.bytes.size()) == WriteResult::finished)
+    Item item{std::vector<std::uint8_t>(data.begin(), data.end()), 0, origin, origin == Origin::reader ? group : 0};
+    // With nothing waiting before them and no piece unread, the person's and
+    // the application's bytes are written here and now (a key reaches the
+    // terminal without waiting for another thread); only what the terminal
+    // does not take waits. Bytes for the reader always go by the thread.
+    if (origin != Origin::reader && m_queue.empty() && !m_pieceUnread
+        && writeLocked(item, item.bytes.size()) == WriteResult::finished)
         return;
     m_queue.push_back(std::move(item));
-    m_wake.raise();
-}
-
-void InputGuard::sendToReader(std::span<const std::uint8_t> data, pid_t group)
-{
-    if (data.empty())
-        return;
-    std::lock_guard lock(m_mutex);
-    if (m_stopping)
-        return;
-    m_unwritten += data.size();
-    m_queue.push_back(Item{std::vector<std::uint8_t>(data.begin(), data.end()), 0, Origin::reader, group});
     m_wake.raise();
 }
 

@@ -119,11 +119,10 @@ public:
     // touches the master.
     void stop();
 
-    // Bytes of the application (Origin::application) or the person.
-    void send(std::span<const std::uint8_t> data, Origin origin);
-    // Bytes for the guarded reader, whose process group is `group`: dropped
+    // Bytes of the application or the person; or, with Origin::reader, for
+    // the guarded reader, whose process group is `group`: those are dropped
     // (counted) unless that is the reader guarded when their turn comes.
-    void sendToReader(std::span<const std::uint8_t> data, pid_t group);
+    void send(std::span<const std::uint8_t> data, Origin origin, pid_t group = 0);
     // Guards the process `reader` (known by its start time, the leader of its
     // group), in place of the one before (0: none). A reader already gone is
     // reported at once.

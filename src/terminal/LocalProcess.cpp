@@ -586,7 +586,7 @@ void LocalProcess::send(std::string_view text)
 void LocalProcess::sendTo(std::span<const std::uint8_t> data, pid_t group)
 {
     if (m_running && m_input && group > 0)
-        m_input->sendToReader(data, group);
+        m_input->send(data, InputGuard::Origin::reader, group);
 }
 
 void LocalProcess::sendFromPerson(std::span<const std::uint8_t> data)

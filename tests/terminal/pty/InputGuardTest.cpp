@@ -99,6 +99,22 @@ protected:
         return reader;
     }
 
+    // A reader that reads the first `count` bytes of `paste`, sent for it,
+    // and then waits for SIGUSR1 (the rest unread), once it has read them.
+    std::optional<ProcessInfo> readerPausedInAPaste(const std::string& paste, std::size_t count)
+    {
+        const std::size_t from = recorder.output.size();
+        const auto reader = startReader(count, "pause");
+        if (!reader)
+            return std::nullopt;
+        process->guardReader(reader->pid, reader->startTime);
+        process->sendTo(bytesOf(paste), reader->pid);
+        const std::string read = "reader read " + std::to_string(count);
+        if (!queue.pumpUntil([&] { return recorder.output.find(read, from) != std::string::npos; }))
+            return std::nullopt;
+        return reader;
+    }
+
     std::string readerRead() const
     {
         std::ifstream in(readerLog, std::ios::binary);
@@ -247,12 +263,8 @@ TEST_F(InputGuardTest, ThePersonsKeysTypedWhileAPasteIsUnreadAreKeptInOrder)
         typed += key;
     for (const bool stops : {false, true}) {
         SCOPED_TRACE(stops ? "the reader stops" : "the reader reads on");
-        const std::size_t from = recorder.output.size();
-        const auto reader = startReader(100, "pause");
+        const auto reader = readerPausedInAPaste(paste, 100);
         ASSERT_TRUE(reader);
-        process->guardReader(reader->pid, reader->startTime);
-        process->sendTo(bytesOf(paste), reader->pid);
-        ASSERT_TRUE(queue.pumpUntil([&] { return recorder.output.find("reader read 100", from) != std::string::npos; }));
         const ForegroundReader before = now();
         for (const std::string& key : keys)
             process->sendFromPerson(bytesOf(key));
@@ -347,12 +359,8 @@ TEST_F(InputGuardTest, BytesForAReaderNotGuardedAreDropped)
 TEST_F(InputGuardTest, AFlushDiscardsOnlyWhatWasSentForTheReader)
 {
     const std::string paste = hostilePaste(600);
-    const std::size_t from = recorder.output.size();
-    const auto reader = startReader(50, "pause");
+    const auto reader = readerPausedInAPaste(paste, 50);
     ASSERT_TRUE(reader);
-    process->guardReader(reader->pid, reader->startTime);
-    process->sendTo(bytesOf(paste), reader->pid);
-    ASSERT_TRUE(queue.pumpUntil([&] { return recorder.output.find("reader read 50", from) != std::string::npos; }));
     process->sendFromPerson(bytesOf("xyz"));
     const std::uint64_t person = process->flushUnreadInput();
     ASSERT_TRUE(queue.pumpUntil([&] { return now().personBytes == person + 3; }));
