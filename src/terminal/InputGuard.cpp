@@ -299,6 +299,9 @@ InputGuard::WriteResult InputGuard::writeLocked(Item& item, std::size_t upTo)
         bool readers = false;
         if (person && m_guardedGroup > 0 && ::tcgetpgrp(m_master) == m_guardedGroup)
             readers = !m_watch || m_watch->reader != m_guardedGroup || lookAtReader().keepsTheTerminal();
+        // Output counted from before the write on: its echo may be read
+        // before this thread runs again.
+        const std::uint64_t outputBefore = m_outputCount.load();
         const ssize_t n = ::write(m_master, item.bytes.data() + item.written, upTo - item.written);
         if (n > 0) {
             if (person) {
@@ -306,7 +309,7 @@ InputGuard::WriteResult InputGuard::writeLocked(Item& item, std::size_t upTo)
                 if (!readers)
                     m_personElsewhere += static_cast<std::uint64_t>(n);
                 m_personTyped = true;
-                m_outputAtPersonWrite = m_outputCount.load();
+                m_outputAtPersonWrite = outputBefore;
             }
             item.written += static_cast<std::size_t>(n);
             m_unwritten -= static_cast<std::size_t>(n);
