@@ -315,9 +315,10 @@ TEST_F(InputGuardTest, ThePersonsKeysTypedWhileTheReaderLeavesReachTheShell)
     ::kill(reader->pid, SIGUSR1);
     ASSERT_TRUE(queue.pumpUntil([&] { return std::find(gone.begin(), gone.end(), reader->pid) != gone.end(); }));
     EXPECT_EQ(enter(": done"), (std::vector<std::string>{"<echo kept-$((6*7))>", "<echo kept-$((7*7))>", "<: done>"}));
-    const auto first = recorder.output.find("\nkept-42");
-    EXPECT_NE(first, std::string::npos) << recorder.output;
-    EXPECT_NE(recorder.output.find("\nkept-49", first), std::string::npos) << recorder.output;
+    EXPECT_TRUE(queue.pumpUntil([&] {
+        const auto first = recorder.output.find("\nkept-42");
+        return first != std::string::npos && recorder.output.find("\nkept-49", first) != std::string::npos;
+    })) << recorder.output;
     EXPECT_EQ(now().readerDiscards, discards);
 }
 
