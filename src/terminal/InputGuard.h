@@ -75,8 +75,10 @@ public:
     struct Counts {
         // The person's bytes that have reached the terminal.
         std::uint64_t personBytes = 0;
-        // Those of them that reached it while a group other than the guarded
-        // reader's had it (all of them while no reader is guarded).
+        // Those of them that reached it while the guarded reader did not
+        // take them (another group in front, or the reader stopped, ended
+        // or collecting whole lines as it leaves), and all of them while no
+        // reader is guarded: whoever reads next (the shell) gets them.
         std::uint64_t personBytesElsewhere = 0;
         // Bytes sent and not yet written (held behind an unread piece, or
         // waiting for room, or pieces still to come).

@@ -60,9 +60,10 @@ struct ForegroundReader {
     // reached the terminal since the child started, counted before
     // `unreadInput` was asked: when nothing is unread, every one has been read.
     std::uint64_t personBytes = 0;
-    // Those of them that reached it while a group other than the guarded
-    // reader's had it (all of them while no reader is guarded): what the
-    // shell, or a program it ran, may have been given.
+    // Those of them that reached it while the guarded reader did not take
+    // them (another group in front, or the reader stopped, ended or
+    // collecting whole lines as it leaves), and all of them while no reader
+    // is guarded: what the shell, or a program it ran, may have been given.
     std::uint64_t personBytesElsewhere = 0;
     // The group's leader (the process whose pid the group has), while it runs.
     std::optional<ProcessInfo> leader;
