@@ -23,7 +23,10 @@
 # - orva_app_benchmark, in Xvfb with the software renderer: start-up, memory,
 #   50 MiB through the work screen's terminal, the repeat flood, typing in the
 #   window, and the process's CPU over 10 s on the work screen while claude
-#   waits at its prompt (goal: below 0.05 % of one core);
+#   waits at its prompt (goal: below 0.05 % of one core); and again with the
+#   renderer the application chooses by default (neither QT_QUICK_BACKEND nor
+#   QSG_RHI_BACKEND set), for its start-up and memory, which on a machine
+#   without a GPU are the software renderer's;
 # - scripts/replay-throughput.sh: the replay tool as a whole process;
 # - orva_terminal_stall_benchmark at 120x40, 250x70 and the largest window of a
 #   2560x1440 screen (its grid is in its output): the longest main-loop
@@ -93,6 +96,8 @@ stall_figure() {   # stall_figure FILE LINE-START WORD: the number after WORD on
 measure startup_first "start to first frame, first launch (s)"
 measure startup "start to first frame, later launches, median (s)"
 measure rss_lines "resident memory, work screen after 10,000 lines (MiB)"
+measure startup_default "start to first frame, later launches, median, renderer chosen by default (s)"
+measure rss_lines_default "resident memory, work screen after 10,000 lines, renderer chosen by default (MiB)"
 measure rss_peak "resident memory, peak after 50 MiB through the terminal (MiB)"
 measure app_mibs "50 MiB through pty, emulator and view (MiB/s)"
 measure pty_mibs "the same cat through a pty alone (MiB/s)"
@@ -140,6 +145,19 @@ for round in $(seq "$rounds"); do
     record app_keys "$round" "$(app_figure "$keys keys typed" "$app")"
     record work_idle "$round" "$(awk -F'|' '$2 == " work " && $3 == " claude waiting " { print $4 + 0; exit }' "$app")"
 
+    # The same start-up and memory with the renderer the application chooses
+    # itself (the rest of that run is kept short).
+    app_default="$out/app-default.$round"
+    : > "$app_default"
+    if [[ -x $app_benchmark ]]; then
+        env -u QT_QUICK_BACKEND -u QSG_RHI_BACKEND DISPLAY=":$n" QT_QPA_PLATFORM=xcb \
+            "$app_benchmark" --runs 5 --seconds 1 --settle 1 --megabytes 1 --floods 1 --keys 1 \
+            > "$app_default" 2> "$app_default.log" ||
+            echo "round $round: the application benchmark with the default renderer failed (see $app_default.log)" >&2
+    fi
+    record startup_default "$round" "$(app_figure "start to first frame, later launches" "$app_default")"
+    record rss_lines_default "$round" "$(app_figure "resident memory, work screen after" "$app_default")"
+
     replay="$out/replay.$round"
     : > "$replay"
     [[ -x $replay_tool ]] && "$ORVA_ROOT/scripts/replay-throughput.sh" "$replay_tool" 3 > "$replay" 2>&1  || true
@@ -175,7 +193,9 @@ echo
 echo "Measured by \`scripts/measure.sh${arguments:+ $arguments}\` on $started: $(nproc) cores (${cpu:-unknown processor}),"
 echo "$(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo) of memory, $(uname -sr), commit $commit,"
 echo "$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt") build; rounds: $rounds, every measure once per round, $keys keys per terminal and round."
-echo "The application benchmark runs in Xvfb with the software renderer; the stall benchmark offscreen."
+echo "The application benchmark runs in Xvfb with the software renderer, and again with the renderer the"
+echo "application chooses by default ($(sed -n 's/.*\[AppStart\] Qt Quick renderer: //p' "$out/app-default.1" 2>/dev/null | head -1));"
+echo "the stall benchmark offscreen."
 echo
 echo "| round | started (UTC) | load average (1, 5, 15 min) |"
 echo "|---|---|---|"

@@ -15,15 +15,19 @@
 # login. Run as root, the runs go through `setpriv` as ORVA_RECORD_USER
 # (default "orva-record", made with useradd when missing), since the CLI
 # refuses its permissions flag to root; the root run itself is recorded too.
-# The recordings go to tests/terminal/claude/recordings/<version>/, one
-# NAME-COLSxROWS.rec each (see tools/orva-pty-record.cpp for the format).
+# The recordings go to tests/terminal/claude/recordings/<version>/ (under
+# ORVA_RECORDINGS_OUT instead, when set), one NAME-COLSxROWS.rec each (see
+# tools/orva-pty-record.cpp for the format).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 claude=${1:-$root/build/claude-cli/node_modules/.bin/claude}
+# An absolute path, the link npm made kept: its name is the command a shell
+# types.
+claude=$(cd "$(dirname "$claude")" && pwd)/$(basename "$claude")
 recorder=$root/build/tools/orva-pty-record
 [[ -x $recorder ]] || cmake --build "$root/build" --target orva-pty-record
 version=$("$claude" --version | awk '{print $1}')
-out=$root/tests/terminal/claude/recordings/$version
+out=${ORVA_RECORDINGS_OUT:-$root/tests/terminal/claude/recordings}/$version
 scenarios=$root/tests/terminal/claude/scenarios
 mkdir -p "$out"
 work=$(mktemp -d /tmp/orva-record.XXXXXX)
@@ -49,11 +53,16 @@ fresh_home() {
 
 # record NAME SIZE HOME [VAR=VALUE...] [-- PROGRAM...]: the scenario
 # tests/terminal/claude/scenarios/NAME.script (or one that only waits for the
-# end); with ORVA_RECORD_ONLY set, only the names it lists are recorded.
+# end); with ORVA_RECORD_ONLY set, only the names it lists are recorded (the
+# first start still runs, unkept, for the home the later runs answer in).
 record() {
-    local name=$1 size=$2 home=$3
+    local name=$1 size=$2 home=$3 file
     shift 3
-    if [[ -n ${ORVA_RECORD_ONLY:-} && " $ORVA_RECORD_ONLY " != *" $name "* ]]; then return; fi
+    file=$out/$name-$size.rec
+    if [[ -n ${ORVA_RECORD_ONLY:-} && " $ORVA_RECORD_ONLY " != *" $name "* ]]; then
+        [[ $name == first-start ]] || return 0
+        file=$work/unkept.rec
+    fi
     local vars=()
     while (($#)) && [[ $1 != -- ]]; do vars+=("$1"); shift; done
     [[ ${1:-} == -- ]] && shift
@@ -61,10 +70,11 @@ record() {
     ((${#program[@]})) || program=("${as_user[@]}" "$claude" --dangerously-skip-permissions)
     local script=$scenarios/$name.script
     [[ -f $script ]] || { script=$work/script; echo wait-exit > "$script"; }
-    "$recorder" --size "$size" --cwd "$home/proj" --script "$script" --out "$out/$name-$size.rec" -- \
+    "$recorder" --size "$size" --cwd "$home/proj" --script "$script" --out "$file" -- \
         env -i HOME="$home" PATH="$(dirname "$claude"):/usr/bin:/bin" TERM=xterm-256color LANG=C.UTF-8 \
         DISABLE_AUTOUPDATER=1 "${vars[@]}" "${program[@]}" || echo "$name-$size: did not go as scripted (see its end)"
-    sed -i "1a # claude $version, $(date -u +%Y-%m-%d)" "$out/$name-$size.rec"
+    [[ $file == "$out"/* ]] || return 0
+    sed -i "1a # claude $version, $(date -u +%Y-%m-%d)" "$file"
     echo "recorded $name-$size"
 }
 
@@ -73,6 +83,7 @@ for size in 100x30 80x24; do
     # The same home again: trust and the warning are answered.
     record ready "$size" "$work/first"
     record early-keys "$size" "$work/first"
+    record after-error "$size" "$work/first"
     record bypass-no "$size" "$(fresh_home bypass-no)"
     record trust-no "$size" "$(fresh_home trust-no)"
     record trust-escape "$size" "$(fresh_home trust-escape)"

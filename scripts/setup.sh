@@ -55,10 +55,12 @@ orva_build() {
     cmake --build "$ORVA_BUILD_DIR" --parallel "$(nproc)"
 }
 
-# The claude CLI the test with the real claude runs against, pinned: installed
-# with npm into the build folder (never globally) when npm is on the machine.
-# Without npm, or offline, that one test is skipped and says so.
-ORVA_CLAUDE_CLI_VERSION=2.1.197
+# The claude CLI the test with the real claude runs against: the newest
+# version the recordings cover (tests/terminal/claude/recordings/<version>),
+# installed with npm into the build folder (never globally) when npm is on the
+# machine. Without npm, or offline, that one test is skipped and says so.
+# scripts/check-claude.sh checks another version (or "latest") the same way.
+ORVA_CLAUDE_CLI_VERSION=$(ls "$ORVA_ROOT/tests/terminal/claude/recordings" | grep -E '^[0-9]+(\.[0-9]+)*$' | sort -V | tail -n 1)
 orva_install_claude_cli() {
     local dir="$ORVA_BUILD_DIR/claude-cli"
     local claude="$dir/node_modules/.bin/claude"

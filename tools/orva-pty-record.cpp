@@ -11,7 +11,8 @@
 // skipped); every wait gives up, and the recording ends, after --timeout
 // seconds (60):
 //   wait-screen TEXT   until the screen, as the emulator core draws the output,
-//                      holds TEXT on one of its rows
+//                      holds TEXT on one of its rows (ASCII letters in any
+//                      case: versions of a program write "Enter" or "enter")
 //   wait-gone TEXT     until no row holds TEXT
 //   wait-quiet MS      until the program has written nothing for MS (counted
 //                      from the step's start at the earliest)
@@ -19,6 +20,11 @@
 //   wait-exit          until the program has ended
 //   sleep MS           MS milliseconds
 //   keys TEXT          types TEXT; \r \n \t \e \\ and \xHH stand for their bytes
+//   select TEXT        moves the mark "❯" of the menu on the screen to the
+//                      option whose row holds TEXT, with Down and Up, one key
+//                      at a time, each once the mark has moved (nothing typed
+//                      when it is there already), so that one script answers a
+//                      menu whatever the order of its options
 //   mark NAME          writes a mark
 //   stop SIGNAL        sends SIGSTOP or SIGTSTP ... by name to the foreground group
 //   cont               sends SIGCONT to the program's group
@@ -222,13 +228,47 @@ public:
         m_out << now() << " modes " << (raw ? "raw" : "line") << ' ' << (echo ? "echo" : "noecho") << '\n';
     }
 
+    static std::string folded(std::string text)
+    {
+        for (char& c : text) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        return text;
+    }
+
     bool screenHolds(const std::string& text) const
     {
+        const std::string wanted = folded(text);
         for (const std::string& line : orva::visibleLines(m_terminal)) {
-            if (line.find(text) != std::string::npos)
+            if (folded(line).find(wanted) != std::string::npos)
                 return true;
         }
         return false;
+    }
+
+    // The row of the menu's mark: "❯" after blanks, not at the row's start
+    // (where the input box and the messages sent draw it); -1 for none.
+    int markedRow() const
+    {
+        const std::vector<std::string> lines = orva::visibleLines(m_terminal);
+        for (std::size_t r = 0; r < lines.size(); ++r) {
+            const std::size_t first = lines[r].find_first_not_of(' ');
+            if (first != std::string::npos && first > 0 && lines[r].compare(first, 3, "\xE2\x9D\xAF") == 0)
+                return static_cast<int>(r);
+        }
+        return -1;
+    }
+
+    // The row holding `text`; -1 for none.
+    int rowHolding(const std::string& text) const
+    {
+        const std::vector<std::string> lines = orva::visibleLines(m_terminal);
+        for (std::size_t r = 0; r < lines.size(); ++r) {
+            if (lines[r].find(text) != std::string::npos)
+                return static_cast<int>(r);
+        }
+        return -1;
     }
 
     void writeScreen()
@@ -394,6 +434,18 @@ int main(int argc, char** argv)
                 recorder.turn(2);
         } else if (step == "keys") {
             recorder.type(unescape(argument));
+        } else if (step == "select") {
+            const int target = recorder.rowHolding(argument);
+            if (target < 0 || recorder.markedRow() < 0) {
+                recorder.comment("no menu option: " + argument);
+                std::cerr << "orva-pty-record: no menu option: " << argument << '\n';
+                ok = false;
+            }
+            while (ok && recorder.markedRow() != target) {
+                const int from = recorder.markedRow();
+                recorder.type(from < target ? "\x1b[B" : "\x1b[A");
+                ok = waitFor([&] { return recorder.markedRow() != from; }, line);
+            }
         } else if (step == "mark") {
             recorder.mark(argument);
         } else if (step == "stop") {

@@ -3,6 +3,7 @@
 #include "app/QuickRenderer.h"
 #include "platform/Log.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/components/WindowFit.h"
 #include "ui/design/WidgetPalette.h"
 #include "ui/screens/ScreenModules.h"
 #include "workflow/WorkflowServices.h"
@@ -16,6 +17,7 @@
 #include <QTranslator>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -24,18 +26,22 @@ Q_IMPORT_QML_PLUGIN(Orva_AppPlugin)
 namespace orva {
 
 namespace {
-// Large enough for the biggest screen: the 1020x800 dashboard overlay with
-// its margins. The window opens at this size and keeps it as its minimum.
-constexpr int kWindowWidth = 1120;
-constexpr int kWindowHeight = 880;
+QSize freeAreaOf(const QScreen* screen)
+{
+    return screen ? screen->availableGeometry().size() : QSize();
+}
 } // namespace
 
 void configureApplication()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("kem"));
     QCoreApplication::setApplicationName(QStringLiteral("orva"));
-    // Before the first window: the renderer fits the machine's OpenGL.
-    applyQuickRenderer();
+    // The installed desktop entry (com.kem.orva.desktop): its name and icon
+    // stand for the window in the desktop's task bar.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.kem.orva"));
+    // The renderer fits the machine's GPU; where its driver must be asked,
+    // a child process asks it while the rest starts (decided in loadMainWindow).
+    startQuickRendererChoice();
     // Text, emoji and symbol fonts, and the text font as the default.
     DesignTokens::loadDesignFonts();
     QGuiApplication::setFont(DesignTokens::Fonts::body());
@@ -72,15 +78,25 @@ bool installQtTranslations()
 
 bool loadMainWindow(QQmlApplicationEngine& engine)
 {
+    // Before the first window.
+    finishQuickRendererChoice();
     prepareQmlEngine(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Orva/App/Main.qml")));
     bool found = false;
     for (QObject* root : engine.rootObjects()) {
         if (auto* window = qobject_cast<QQuickWindow*>(root)) {
             found = true;
-            window->setMinimumSize(QSize(kWindowWidth, kWindowHeight));
-            if (window->width() < kWindowWidth || window->height() < kWindowHeight)
-                window->resize(qMax(window->width(), kWindowWidth), qMax(window->height(), kWindowHeight));
+            // It opens as large as the screens are drawn for where the
+            // screen's free area has room, and within that area where it has
+            // not; moved to another screen, it may be made as small as that
+            // one needs.
+            const QSize available = freeAreaOf(window->screen());
+            window->setMinimumSize(fit::minimumWindowSize(available));
+            window->resize(fit::firstWindowSize(available));
+            QObject::connect(window, &QWindow::screenChanged, window, [window](QScreen* screen) {
+                window->setMinimumSize(fit::minimumWindowSize(freeAreaOf(screen)));
+            });
+            window->show();
         }
     }
     return found;

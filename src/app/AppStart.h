@@ -15,8 +15,9 @@ void configureApplication();
 // line, when it is not there (Qt's English texts then stay).
 bool installQtTranslations();
 
-// Prepares `engine` with every QML module and opens the main window at its
-// minimum size. Returns false when the window could not be made.
+// Prepares `engine` with every QML module, settles the scene graph renderer
+// and opens the main window, fitted to its screen's free area (see
+// ui/components/WindowFit.h). Returns false when the window could not be made.
 bool loadMainWindow(QQmlApplicationEngine& engine);
 
 } // namespace orva

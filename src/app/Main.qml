@@ -4,14 +4,11 @@ import Orva.Design
 import Orva.Workflow
 import Orva.Screens
 
+// Its size is set by loadMainWindow() (src/app/AppStart.h), which fits it to
+// the screen before it shows.
 Window {
     id: window
-    // Large enough for the biggest screen: the 1020x800 dashboard overlay with its margins.
-    width: 1120
-    height: 880
-    minimumWidth: 1120
-    minimumHeight: 880
-    visible: true
+    visible: false
     color: Colors.background
     title: "Orva"
 

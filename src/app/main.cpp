@@ -1,14 +1,31 @@
 #include "app/AppStart.h"
+#include "app/QuickRenderer.h"
 #include "app/QuitSignals.h"
+#include "app/SingleInstance.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
 
 int main(int argc, char* argv[])
 {
+    // The short-lived child that names the OpenGL driver answers and ends.
+    if (const auto probed = orva::answerOpenGLProbe(argc, argv))
+        return *probed;
     QApplication app(argc, argv);
     // SIGTERM, SIGINT and SIGHUP quit as closing the window does.
     orva::quitOnTerminationSignals();
+    // One Orva per person: a later start raises the running one's window and
+    // ends before it starts anything of its own.
+    orva::SingleInstance instance;
+    switch (instance.claim()) {
+    case orva::SingleInstance::Claim::First:
+        break;
+    case orva::SingleInstance::Claim::Raised:
+        return 0;
+    case orva::SingleInstance::Claim::Unanswered:
+        return 1;
+    }
+    QObject::connect(&instance, &orva::SingleInstance::raiseRequested, &app, &orva::raiseApplicationWindow);
     orva::configureApplication();
 
     QQmlApplicationEngine engine;

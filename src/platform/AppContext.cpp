@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
 
@@ -17,13 +18,28 @@ std::optional<AppContext>& storedContext()
     return context;
 }
 
-QString resourcesBesideExecutable()
+QString installedResources()
 {
     const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
                                                         : QDir::currentPath();
-    return QDir(appDir).filePath(QStringLiteral("resources"));
+    return AppContext::locateResources(appDir,
+                                       QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation));
 }
 } // namespace
+
+QString AppContext::locateResources(const QString& applicationDir, const QStringList& dataFolders)
+{
+    const QDir beside(applicationDir);
+    QStringList candidates = {beside.filePath(QStringLiteral("resources")),
+                              QDir::cleanPath(beside.filePath(QStringLiteral("../share/orva/resources")))};
+    for (const QString& folder : dataFolders)
+        candidates << QDir(folder).filePath(QStringLiteral("orva/resources"));
+    for (const QString& candidate : std::as_const(candidates)) {
+        if (QFileInfo(candidate).isDir())
+            return candidate;
+    }
+    return candidates.first();
+}
 
 AppContext AppContext::platformDefaults()
 {
@@ -37,7 +53,7 @@ AppContext AppContext::platformDefaults()
                                 .filePath(QLatin1String(kAppGroupIdentifier));
 #endif
     context.documentsPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    context.resourcesPath = resourcesBesideExecutable();
+    context.resourcesPath = installedResources();
     context.homePath = home;
     return context;
 }

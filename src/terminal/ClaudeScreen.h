@@ -5,32 +5,41 @@
 // the person answers), or neither. The work screen types for `claude` only
 // into an empty input box; at a question it waits for the person.
 //
-// The screens, as claude 2.1.197 draws them (tests/terminal/claude/recordings):
+// claude updates itself, so the screens are read by what they mean, not by
+// one version's words (tests/terminal/claude/recordings holds every version
+// recorded, 2.1.197 and 2.1.346 among them):
 //
-//   The input box: a horizontal rule (a row of "─" only), the row of the
-//   prompt "❯ " at column 0 with the cursor in it, rows of the message
-//   indented by two blanks, another rule, then a status line:
+//   The input box: a horizontal rule (a row of "─" only), the prompt row
+//   with "❯" (or "!" in shell mode) at column 0 and the cursor in the box,
+//   rows of the message indented by two blanks, another rule, then a status
+//   line:
 //
 //     ────────────────────────────────────────
 //     ❯ ▌
 //     ────────────────────────────────────────
 //       ⏵⏵ bypass permissions on (shift+tab to cycle)
 //
-//   The box is empty when its prompt row holds only "❯" and the cursor sits
-//   right after "❯ ": text typed before the box is drawn stays in it, and
-//   what the person has typed but not sent is theirs.
+//   The box is empty when it holds nothing the person typed and the cursor
+//   waits at its start. What is drawn faint (SGR 2) in it is claude's own:
+//   after an error reply newer versions leave a placeholder there ("Once
+//   fixed, resend your message"), its first letter in reverse video as
+//   claude's cursor. Any text that is not faint is the person's: what the
+//   person has typed but not sent is theirs. In shell mode the box holds the
+//   "!" the person typed.
 //
-//   A question: a numbered menu with the chosen option marked "❯ 1. ..."
-//   and "Enter to confirm · Esc to cancel" under it, in place of the input
-//   box. Known ones, by their words: the folder-trust question ("Is this a
-//   project you created or one you trust?", "Yes, I trust this folder"), the
-//   bypass-permissions warning ("Bypass Permissions mode") and the API-key
-//   question ("Do you want to use this API key?").
+//   A question: a menu drawn in place of the input box: one row with "❯"
+//   before the chosen option, after blanks, further option rows beside it
+//   whose text starts in the same column (with or without numbers: "❯ 1. Yes,
+//   I trust this folder" / "2. No, exit", or "❯ No, exit" / "Yes, I trust
+//   this folder"), and, where there is one, a footer that tells how to
+//   confirm ("Enter to confirm", "enter to confirm"). Its kind is named where
+//   the words of a known version are there: the folder-trust question, the
+//   bypass-permissions warning and the API-key question. A list drawn under a
+//   visible input box (the "/" command list) is not a question.
 //
 // Anything else (a screen still being drawn, a message being answered,
-// another program) is `unknown`: the caller waits. A claude that draws these
-// screens differently is `unknown` too, so a changed CLI makes the work screen
-// wait and say so, never type into a question.
+// another program, a version drawn in a way not known here) is `unknown`:
+// the caller waits, and never types into a question.
 //
 // Standard C++ over the emulator core.
 
@@ -60,18 +69,32 @@ struct ClaudeScreen {
 
     Kind kind = Kind::unknown;
     Question question = Question::none;
-    // The input box's text (its rows joined by line feeds, the prompt and the
-    // indent taken off); empty for an empty box.
+    // The person's text in the input box (its rows joined by line feeds, the
+    // prompt and the indent taken off, claude's faint text left out); empty
+    // for an empty box.
     std::string boxText;
-    // The box holds nothing and the cursor waits at its start.
+    // The box holds nothing of the person's and the cursor waits at its start.
     bool boxEmpty = false;
 
     bool isReadyPrompt() const { return kind == Kind::inputPrompt && boxEmpty; }
     bool operator==(const ClaudeScreen&) const = default;
 };
 
-// The screen from its rows (as lineText gives them: UTF-8, trailing blanks
-// removed) and the cursor's column and row on it.
+// One cell of the screen as the recognition reads it: its character cluster
+// in UTF-8 (empty for the second column of a wide character), and the two
+// attributes that tell claude's own text from the person's.
+struct ClaudeScreenCell {
+    std::string text;
+    bool faint = false;
+    bool inverse = false;
+};
+using ClaudeScreenRow = std::vector<ClaudeScreenCell>;
+
+// The screen from its cells, a row a line and a cell a column, and the
+// cursor's column and row on it.
+ClaudeScreen recognizeClaudeScreen(const std::vector<ClaudeScreenRow>& rows, int cursorX, int cursorY);
+// The screen from rows of plain text (UTF-8, every character one column,
+// nothing faint).
 ClaudeScreen recognizeClaudeScreen(const std::vector<std::string>& rows, int cursorX, int cursorY);
 // The emulator's live screen (not where the view is scrolled to).
 ClaudeScreen recognizeClaudeScreen(const Terminal& terminal);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace orva {
 
@@ -258,6 +259,14 @@ CellDrawAttributes TerminalPainter::attributesForCell(const CharAttribute& attri
     result.background = resolve(attribute.background, false, palette);
     if (attribute.style.contains(CharacterStyle::inverse))
         std::swap(result.foreground, result.background);
+    // Faint text halfway between its colour and the background: claude, for
+    // one, tells its own hints in the input box from the person's text so.
+    if (attribute.style.contains(CharacterStyle::dim)) {
+        const QColor& fg = result.foreground;
+        const QColor& bg = result.background;
+        result.foreground = QColor((fg.red() + bg.red()) / 2, (fg.green() + bg.green()) / 2, (fg.blue() + bg.blue()) / 2,
+                                   fg.alpha());
+    }
     result.underline = attribute.style.contains(CharacterStyle::underline);
     result.strikethrough = attribute.style.contains(CharacterStyle::strikethrough);
     return result;
@@ -345,8 +354,17 @@ void TerminalPainter::paintRows(QPainter& painter, const Buffer& buffer, const T
         const qreal top = m_cellHeight * r;
         const qreal baseline = top + m_ascent;
         const int count = std::min(cols, line->size());
+        // Selected cells are drawn on the selection's colour.
+        const auto [selectedFirst, selectedLast] = selectedColumns(buffer, r, count);
+        auto cellStyle = [&](const CharAttribute& attribute, bool selected) {
+            CellDrawAttributes result = attributesForCell(attribute, palette);
+            if (selected)
+                result.background = palette.selection;
+            return result;
+        };
 
         CharAttribute lastAttribute;
+        bool lastSelected = false;
         CellDrawAttributes style = attributesForCell(lastAttribute, palette);
         bool styleDefault = style.background == palette.background;
 
@@ -364,9 +382,11 @@ void TerminalPainter::paintRows(QPainter& painter, const Buffer& buffer, const T
             const CharData& cell = line->cells[static_cast<std::size_t>(c)];
             if (cell.width == 0)
                 continue;
-            if (!(cell.attribute == lastAttribute)) {
+            const bool selected = c >= selectedFirst && c < selectedLast;
+            if (!(cell.attribute == lastAttribute) || selected != lastSelected) {
                 lastAttribute = cell.attribute;
-                style = attributesForCell(lastAttribute, palette);
+                lastSelected = selected;
+                style = cellStyle(lastAttribute, selected);
                 styleDefault = style.background == palette.background;
             }
             if (styleDefault) {
@@ -392,15 +412,18 @@ void TerminalPainter::paintRows(QPainter& painter, const Buffer& buffer, const T
 
         // Glyph pass: what each cell draws, in drawing order.
         lastAttribute = CharAttribute();
+        lastSelected = false;
         style = attributesForCell(lastAttribute, palette);
         int styleIndex = -1;
         for (int c = 0; c < count; ++c) {
             const CharData& cell = line->cells[static_cast<std::size_t>(c)];
             if (cell.width == 0)
                 continue;
-            if (!(cell.attribute == lastAttribute)) {
+            const bool selected = c >= selectedFirst && c < selectedLast;
+            if (!(cell.attribute == lastAttribute) || selected != lastSelected) {
                 lastAttribute = cell.attribute;
-                style = attributesForCell(lastAttribute, palette);
+                lastSelected = selected;
+                style = cellStyle(lastAttribute, selected);
                 styleIndex = -1;
             }
             const qreal x = m_cellWidth * c;
@@ -549,7 +572,33 @@ void TerminalPainter::paintRows(QPainter& painter, const Buffer& buffer, const T
 
     // The cursor, only on the live screen.
     if (cursorVisible && buffer.yDisp == buffer.yBase && buffer.y >= firstRow && buffer.y <= lastRow)
-        painter.fillRect(cursorRect(buffer), QColor(255, 255, 255, 178));
+        paintCursor(painter, buffer);
+}
+
+void TerminalPainter::paintCursor(QPainter& painter, const Buffer& buffer) const
+{
+    // Drawn over the character, which shows through.
+    const QColor color(255, 255, 255, 178);
+    const QRectF cell = cursorRect(buffer);
+    if (m_cursorFilled) {
+        painter.fillRect(cell, color);
+        return;
+    }
+    // The outline: four bands one pixel wide that do not overlap, so that
+    // every pixel of it is as bright as the filled block.
+    const qreal line = 1;
+    painter.fillRect(QRectF(cell.left(), cell.top(), cell.width(), line), color);
+    painter.fillRect(QRectF(cell.left(), cell.bottom() - line, cell.width(), line), color);
+    const QRectF side(0, cell.top() + line, line, cell.height() - 2 * line);
+    painter.fillRect(side.translated(cell.left(), 0), color);
+    painter.fillRect(side.translated(cell.right() - line, 0), color);
+}
+
+std::pair<int, int> TerminalPainter::selectedColumns(const Buffer& buffer, int row, int length) const
+{
+    if (!m_selection)
+        return {0, 0};
+    return m_selection->columnsOn(buffer.yDisp + row, length);
 }
 
 bool TerminalPainter::tileableTarget(QPainter& painter, QPoint& deviceOffset)
@@ -834,7 +883,8 @@ constexpr int inkReachRows = 2;
 bool TerminalPainter::RowState::operator==(const RowState& other) const
 {
     return present == other.present && cursorColumn == other.cursorColumn && cursorSpan == other.cursorSpan &&
-           cells == other.cells && clusters == other.clusters;
+           cursorFilled == other.cursorFilled && selectedFirst == other.selectedFirst &&
+           selectedLast == other.selectedLast && cells == other.cells && clusters == other.clusters;
 }
 
 TerminalPainter::RowState TerminalPainter::rowState(const Buffer& buffer, int row, bool cursorShown) const
@@ -851,11 +901,13 @@ TerminalPainter::RowState TerminalPainter::rowState(const Buffer& buffer, int ro
                 state.clusters.push_back(U'\0');
             }
         }
+        std::tie(state.selectedFirst, state.selectedLast) = selectedColumns(buffer, row, count);
     }
     if (cursorShown && buffer.y == row) {
         const QRectF cursor = cursorRect(buffer);
         state.cursorColumn = static_cast<int>(std::lround(cursor.x() / m_cellWidth));
         state.cursorSpan = static_cast<int>(std::lround(cursor.width() / m_cellWidth));
+        state.cursorFilled = m_cursorFilled;
     }
     return state;
 }
@@ -886,7 +938,8 @@ const std::vector<int>& TerminalPainter::paintChanges(const Buffer& buffer, cons
     const bool whole = m_screen.size() != pixelSize || m_devicePixelRatio != devicePixelRatio ||
                        static_cast<int>(m_rowStates.size()) != rows || m_screenCols != buffer.cols ||
                        m_screenPalette.foreground != palette.foreground ||
-                       m_screenPalette.background != palette.background || m_screenFontGeneration != m_fontGeneration;
+                       m_screenPalette.background != palette.background ||
+                       m_screenPalette.selection != palette.selection || m_screenFontGeneration != m_fontGeneration;
     const QSizeF size(pixelSize.width() / devicePixelRatio, pixelSize.height() / devicePixelRatio);
     if (whole) {
         if (m_screen.size() != pixelSize)

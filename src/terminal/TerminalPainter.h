@@ -10,6 +10,7 @@
 
 #include "terminal/GlyphTileCache.h"
 #include "terminal/core/Buffer.h"
+#include "terminal/core/Selection.h"
 
 #include <QColor>
 #include <QFont>
@@ -25,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,10 +48,13 @@ struct CellDrawAttributes {
 };
 
 // The colours the terminal's default foreground and background stand for:
-// light grey on black unless the item is given others.
+// light grey on black unless the item is given others; and the background
+// of the cells the person has selected (an indigo half as bright as the
+// design's own), under their own text colours.
 struct TerminalPalette {
     QColor foreground = QColor::fromRgbF(0.9f, 0.9f, 0.9f, 1.0f);
     QColor background = QColor(Qt::black);
+    QColor selection = QColor(47, 46, 115);
 };
 
 // Whether the font draws CFF or CFF2 outlines (which Qt blends with gamma
@@ -86,6 +91,13 @@ public:
 
     // The cell the cursor stands on: both columns of a wide character.
     QRectF cursorRect(const Buffer& buffer) const;
+
+    // How the cursor is drawn: a filled block while the terminal has the
+    // keyboard, the block's outline in the same colour while it has not.
+    void setCursorFilled(bool filled) { m_cursorFilled = filled; }
+    // The cells drawn as selected (lines are indexes into the buffer's
+    // ring), or none.
+    void setSelection(std::optional<GridRange> selection) { m_selection = selection; }
 
     // Draws the buffer's displayed lines (from yDisp) over `size` filled with
     // the palette's background, and the cursor when `cursorVisible` and the
@@ -157,9 +169,16 @@ private:
         std::u32string clusters;
         int cursorColumn = -1;
         int cursorSpan = 0;
+        bool cursorFilled = true;
+        // The columns drawn as selected, [selectedFirst, selectedLast).
+        int selectedFirst = 0;
+        int selectedLast = 0;
         bool operator==(const RowState& other) const;
     };
     RowState rowState(const Buffer& buffer, int row, bool cursorShown) const;
+    // The columns of screen row `row` drawn as selected, [first, second).
+    std::pair<int, int> selectedColumns(const Buffer& buffer, int row, int length) const;
+    void paintCursor(QPainter& painter, const Buffer& buffer) const;
     // Where a row's pixels begin in the screen image.
     int rowEdge(int row) const;
     // Paints rows firstRow..lastRow over `fill`, filled with the background.
@@ -193,6 +212,8 @@ private:
     qreal m_underlinePos = 0;
     qreal m_strikeOutPos = 0;
     qreal m_lineWidth = 1;
+    bool m_cursorFilled = true;
+    std::optional<GridRange> m_selection;
 
     // Per font variant (regular, bold, italic, bold italic): the main font and
     // its fallbacks as raw fonts, so glyphs go straight onto the grid.

@@ -1,7 +1,9 @@
 #include "terminal/TerminalRendererView.h"
 
 #include "terminal/TerminalPainter.h"
+#include "terminal/core/Paste.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -24,6 +26,13 @@ namespace orva {
 
 namespace {
 
+std::span<const std::uint8_t> asBytes(std::string_view text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+std::span<const std::uint8_t> focusInReport() { return asBytes("\x1b[I"); }
+std::span<const std::uint8_t> focusOutReport() { return asBytes("\x1b[O"); }
+
 // The scroll bar's two colours, shared by the scene-graph and painted drawings.
 constexpr QColor scrollerTrackColor(28, 28, 28);
 constexpr QColor scrollerKnobColor(110, 110, 110);
@@ -35,6 +44,21 @@ qint64 steadyNanoseconds()
 }
 
 } // namespace
+
+bool TerminalClipboard::hasPrimary() const
+{
+    return QGuiApplication::clipboard()->supportsSelection();
+}
+
+QString TerminalClipboard::text(QClipboard::Mode mode) const
+{
+    return QGuiApplication::clipboard()->text(mode);
+}
+
+void TerminalClipboard::setText(const QString& text, QClipboard::Mode mode)
+{
+    QGuiApplication::clipboard()->setText(text, mode);
+}
 
 std::optional<char32_t> composedHangul(std::u32string_view jamo)
 {
@@ -64,7 +88,7 @@ TerminalRendererView::TerminalRendererView(int cols, int rows, QQuickItem* paren
     setOpaquePainting(true);
     setFillColor(m_defaultBackground);
     setFlag(ItemAcceptsInputMethod, true);
-    setAcceptedMouseButtons(Qt::LeftButton);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton);
     setActiveFocusOnTab(true);
     updateCellSize();
 }
@@ -159,6 +183,9 @@ void TerminalRendererView::feedPendingOutput(bool arrived)
         buffer.yDisp = std::clamp(shownLine - dropped, 0, buffer.yBase);
     }
     m_feeding = false;
+    // Output that changed the selected cells takes the selection away.
+    if (!m_selection.isEmpty())
+        m_selection.keepAfterOutput(buffer);
     emit scrollChanged();
     updateForOutput();
     if (m_pendingOffset < m_pendingOutput.size()) {
@@ -227,6 +254,14 @@ void TerminalRendererView::itemChange(ItemChange change, const ItemChangeData& v
     QQuickPaintedItem::itemChange(change, value);
     if (change == ItemSceneChange)
         watchWindowFrames();
+    // The cursor shows whether the terminal has the keyboard: its row is
+    // drawn again, and a program that asked for focus reports (claude draws
+    // its own cursor by them) is told.
+    if (change == ItemActiveFocusHasChanged) {
+        update();
+        if (m_terminal.modes().focusReports)
+            sendToDelegate(value.boolValue ? focusInReport() : focusOutReport());
+    }
 }
 
 void TerminalRendererView::drawOutputNow()
@@ -262,6 +297,8 @@ void TerminalRendererView::resize(int cols, int rows)
     const int oldCols = m_terminal.cols();
     const int oldRows = m_terminal.rows();
     m_terminal.resize(cols, rows);
+    if (!m_selection.isEmpty())
+        m_selection.keepAfterOutput(m_terminal.buffer());
     if (oldCols != m_terminal.cols() || oldRows != m_terminal.rows()) {
         updateImplicitSize();
         emit gridSizeChanged();
@@ -378,11 +415,19 @@ void TerminalRendererView::mousePressEvent(QMouseEvent* event)
 {
     forceActiveFocus(Qt::MouseFocusReason);
     const QPointF p = event->position();
-    if (!scrollerRect().contains(p)) {
-        event->accept();
+    event->accept();
+    if (event->button() == Qt::MiddleButton) {
+        // The X11 way: the middle button pastes the primary selection.
+        if (m_clipboard->hasPrimary())
+            paste(m_clipboard->text(QClipboard::Selection));
         return;
     }
-    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (!scrollerRect().contains(p)) {
+        startSelection(event);
+        return;
+    }
     if (!canScroll())
         return;
     const QRectF knob = scrollerKnobRect();
@@ -398,6 +443,11 @@ void TerminalRendererView::mousePressEvent(QMouseEvent* event)
 
 void TerminalRendererView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_selecting) {
+        extendSelection(event->position());
+        event->accept();
+        return;
+    }
     if (!m_draggingKnob) {
         event->ignore();
         return;
@@ -412,7 +462,153 @@ void TerminalRendererView::mouseMoveEvent(QMouseEvent* event)
 void TerminalRendererView::mouseReleaseEvent(QMouseEvent* event)
 {
     m_draggingKnob = false;
+    if (m_selecting && event->button() == Qt::LeftButton) {
+        m_selecting = false;
+        // On X11 the selection is also the primary selection, which a middle
+        // click pastes anywhere.
+        if (!m_selection.isEmpty() && m_clipboard->hasPrimary())
+            m_clipboard->setText(selectedText(), QClipboard::Selection);
+    }
     event->accept();
+}
+
+void TerminalRendererView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+    // The press before it has counted the clicks, unless its time said
+    // otherwise (events made by a program): the system's word holds.
+    if (m_selecting && m_clickCount == 1 && event->button() == Qt::LeftButton)
+        selectFrom(event->position(), 2);
+}
+
+void TerminalRendererView::mouseUngrabEvent()
+{
+    // The press that began a drag has lost the mouse (a popup took it).
+    m_draggingKnob = false;
+    m_selecting = false;
+}
+
+// ---- Selection, copy and paste ----
+
+GridPoint TerminalRendererView::gridPointAt(QPointF position, bool betweenCells) const
+{
+    const Buffer& buffer = m_terminal.buffer();
+    const int rows = m_terminal.rows();
+    const int cols = m_terminal.cols();
+    if (m_cellWidth <= 0 || m_cellHeight <= 0)
+        return {buffer.yDisp, 0};
+    const qreal gridHeight = m_cellHeight * rows;
+    const int row = std::clamp(static_cast<int>(std::floor(position.y() / m_cellHeight)), 0, rows - 1);
+    const int line = std::clamp(buffer.yDisp + row, 0, std::max(buffer.lines.count() - 1, 0));
+    const qreal x = position.x() / m_cellWidth;
+    int column = betweenCells ? std::clamp(static_cast<int>(std::lround(x)), 0, cols)
+                              : std::clamp(static_cast<int>(std::floor(x)), 0, cols - 1);
+    if (betweenCells && position.y() < 0)
+        column = 0;
+    else if (betweenCells && position.y() >= gridHeight)
+        column = cols;
+    return {line, column};
+}
+
+void TerminalRendererView::startSelection(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    const quint64 at = event->timestamp();
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const bool again = m_clickCount > 0 && at >= m_lastClickMs &&
+                       at - m_lastClickMs <= static_cast<quint64>(hints->mouseDoubleClickInterval()) &&
+                       (p - m_lastClickPosition).manhattanLength() <= hints->mouseDoubleClickDistance();
+    m_lastClickMs = at;
+    m_lastClickPosition = p;
+    selectFrom(p, again ? m_clickCount % 3 + 1 : 1);
+}
+
+void TerminalRendererView::selectFrom(QPointF p, int clicks)
+{
+    m_clickCount = clicks;
+    const GridSelection::Unit unit = clicks == 1   ? GridSelection::Unit::cell
+                                     : clicks == 2 ? GridSelection::Unit::word
+                                                   : GridSelection::Unit::line;
+    const bool had = !m_selection.isEmpty();
+    m_selection.begin(m_terminal.buffer(), gridPointAt(p, unit == GridSelection::Unit::cell), unit);
+    m_selecting = true;
+    if (had || !m_selection.isEmpty())
+        update();
+}
+
+void TerminalRendererView::extendSelection(QPointF position)
+{
+    // Past the top or the bottom of the grid the view scrolls a line a move.
+    const Buffer& buffer = m_terminal.buffer();
+    if (position.y() < 0 && buffer.yDisp > 0)
+        setDisplayLine(buffer.yDisp - 1);
+    else if (position.y() >= m_cellHeight * m_terminal.rows() && buffer.yDisp < buffer.yBase)
+        setDisplayLine(buffer.yDisp + 1);
+    const std::optional<GridRange> before = m_selection.range(buffer);
+    m_selection.extend(buffer, gridPointAt(position, m_selection.unit() == GridSelection::Unit::cell));
+    if (m_selection.range(buffer) != before)
+        update();
+}
+
+QString TerminalRendererView::selectedText() const
+{
+    return QString::fromStdString(m_selection.text(m_terminal.buffer()));
+}
+
+void TerminalRendererView::clearSelection()
+{
+    if (m_selection.isEmpty())
+        return;
+    m_selection.clear();
+    update();
+}
+
+void TerminalRendererView::copySelection()
+{
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        m_clipboard->setText(text, QClipboard::Clipboard);
+}
+
+void TerminalRendererView::paste(const QString& text)
+{
+    const std::string bytes = pasteBytes(text.toStdString(), m_terminal.modes().bracketedPaste);
+    if (bytes.empty())
+        return;
+    sendToDelegate(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+void TerminalRendererView::setClipboard(TerminalClipboard* clipboard)
+{
+    m_clipboard = clipboard ? clipboard : &m_systemClipboard;
+}
+
+ClipboardAction TerminalRendererView::clipboardActionForKey(int key, Qt::KeyboardModifiers modifiers,
+                                                            KeyConvention convention)
+{
+    const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
+    switch (convention) {
+    case KeyConvention::pc:
+        if (held == (Qt::ControlModifier | Qt::ShiftModifier)) {
+            if (key == Qt::Key_C)
+                return ClipboardAction::copy;
+            if (key == Qt::Key_V)
+                return ClipboardAction::paste;
+        }
+        if (held == Qt::ShiftModifier && key == Qt::Key_Insert)
+            return ClipboardAction::paste;
+        break;
+    case KeyConvention::mac:
+        // Command, which Qt reports as Control there.
+        if (held == Qt::ControlModifier) {
+            if (key == Qt::Key_C)
+                return ClipboardAction::copy;
+            if (key == Qt::Key_V)
+                return ClipboardAction::paste;
+        }
+        break;
+    }
+    return ClipboardAction::none;
 }
 
 // ---- Layout ----
@@ -511,6 +707,21 @@ QByteArray TerminalRendererView::bytesForKey(int key, Qt::KeyboardModifiers modi
 
 void TerminalRendererView::keyPressEvent(QKeyEvent* event)
 {
+    // Copy and paste are the terminal's own; their keys send nothing.
+    if (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) {
+        switch (clipboardActionForKey(event->key(), event->modifiers(), nativeKeyConvention)) {
+        case ClipboardAction::copy:
+            copySelection();
+            event->accept();
+            return;
+        case ClipboardAction::paste:
+            paste(m_clipboard->text(QClipboard::Clipboard));
+            event->accept();
+            return;
+        case ClipboardAction::none:
+            break;
+        }
+    }
     const QByteArray bytes = bytesForKey(event->key(), event->modifiers(), event->text());
     if (bytes.isEmpty()) {
         event->ignore();
@@ -692,8 +903,15 @@ QSGNode* TerminalRendererView::updatePaintNode(QSGNode* oldNode, UpdatePaintNode
     return root;
 }
 
+void TerminalRendererView::preparePainter()
+{
+    m_painter->setCursorFilled(hasActiveFocus());
+    m_painter->setSelection(m_selection.isEmpty() ? std::nullopt : m_selection.range(m_terminal.buffer()));
+}
+
 const std::vector<int>& TerminalRendererView::paintChangedRows(QSize pixels, qreal devicePixelRatio)
 {
+    preparePainter();
     const std::vector<int>& changed =
         m_painter->paintChanges(m_terminal.buffer(), TerminalPalette{m_defaultForeground, m_defaultBackground}, pixels,
                                 devicePixelRatio, m_terminal.modes().cursorVisible);
@@ -703,6 +921,7 @@ const std::vector<int>& TerminalRendererView::paintChangedRows(QSize pixels, qre
 
 void TerminalRendererView::render(QPainter& painter)
 {
+    preparePainter();
     m_painter->paint(painter, m_terminal.buffer(), TerminalPalette{m_defaultForeground, m_defaultBackground},
                      QSizeF(width(), height()), m_terminal.modes().cursorVisible);
     m_terminal.clearDirtyRange();

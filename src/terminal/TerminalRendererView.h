@@ -2,12 +2,15 @@
 
 // The drawn terminal: a Qt Quick item that owns one emulator, has its visible
 // lines drawn by a TerminalPainter, paces the drawing of output, shows a
-// scroll bar over the scroll-back, sizes the grid to the item and turns keys
-// and input-method text into bytes for the emulator's delegate. It knows
+// scroll bar over the scroll-back, sizes the grid to the item, turns keys
+// and input-method text into bytes for the emulator's delegate, and lets
+// the person select text with the mouse, copy it and paste. It knows
 // nothing of processes.
 
+#include "terminal/core/Selection.h"
 #include "terminal/core/Terminal.h"
 
+#include <QClipboard>
 #include <QColor>
 #include <QFont>
 #include <QPointer>
@@ -41,6 +44,22 @@ struct TextRange {
 // an optional final, or a syllable and a final) as Unicode composes it, or
 // none for any other cluster.
 std::optional<char32_t> composedHangul(std::u32string_view jamo);
+
+// Where the terminal copies to and pastes from: the system's clipboard and,
+// where the system has one (X11), its primary selection.
+class TerminalClipboard {
+public:
+    virtual ~TerminalClipboard() = default;
+    virtual bool hasPrimary() const;
+    virtual QString text(QClipboard::Mode mode) const;
+    virtual void setText(const QString& text, QClipboard::Mode mode);
+};
+
+// The keys that copy and paste: Control+Shift+C, Control+Shift+V and
+// Shift+Insert on Linux and Windows; Command+C and Command+V on macOS,
+// where Qt reports Command as Control.
+enum class KeyConvention { pc, mac };
+enum class ClipboardAction { none, copy, paste };
 
 class TerminalRendererView : public QQuickPaintedItem {
     Q_OBJECT
@@ -110,6 +129,30 @@ public:
     // The bytes a key press sends, or nothing: the editing keys, the arrows,
     // Ctrl with a letter or one of [ \ ] ^ _, and printable text.
     static QByteArray bytesForKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+    // Whether a key press copies, pastes or neither; the keys that copy or
+    // paste send nothing to the program.
+    static ClipboardAction clipboardActionForKey(int key, Qt::KeyboardModifiers modifiers, KeyConvention convention);
+#ifdef Q_OS_MACOS
+    static constexpr KeyConvention nativeKeyConvention = KeyConvention::mac;
+#else
+    static constexpr KeyConvention nativeKeyConvention = KeyConvention::pc;
+#endif
+
+    // The person's selection: a drag selects cells, a double click a word,
+    // a triple click a line (a drag after either extends it by words or
+    // lines). Output that changes a selected cell, a resize, or a switch
+    // to or from the alternate screen clears it.
+    bool hasSelection() const { return !m_selection.isEmpty(); }
+    QString selectedText() const;
+    void clearSelection();
+    // Puts the selected text on the clipboard; nothing when none is selected.
+    void copySelection();
+    // Sends text to the program as the person's own input, on the road the
+    // keys take: bracketed when the program asked for it (pasteBytes()).
+    void paste(const QString& text);
+    // The clipboard the item uses: the system's unless given another (not
+    // owned; none puts the system's back).
+    void setClipboard(TerminalClipboard* clipboard);
 
     // Input-method composition state.
     QString markedText() const { return m_markedText; }
@@ -153,6 +196,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseUngrabEvent() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
@@ -170,6 +215,17 @@ private:
     void updateCellSize();
     void updateImplicitSize();
     void setDisplayLine(int yDisp);
+    // The place on the grid under a point of the item: between two cells,
+    // or the cell itself. Above the grid it is the start of the top row,
+    // below it the end of the bottom row.
+    GridPoint gridPointAt(QPointF position, bool betweenCells) const;
+    void startSelection(QMouseEvent* event);
+    // Begins a selection at a point by cells (one click), words (two) or
+    // lines (three).
+    void selectFrom(QPointF position, int clicks);
+    void extendSelection(QPointF position);
+    // Brings the painter's cursor and selection up to date before a repaint.
+    void preparePainter();
     // A frame begins: what pacing keeps of it.
     void frameStarted();
 
@@ -216,6 +272,16 @@ private:
     QString m_markedText;
     TextRange m_markedRange;
     TextRange m_selectedRange{0, 0};
+
+    GridSelection m_selection;
+    // The left button went down on the grid and is still down.
+    bool m_selecting = false;
+    // Presses in quick succession at one place: 1 to 3.
+    int m_clickCount = 0;
+    quint64 m_lastClickMs = 0;
+    QPointF m_lastClickPosition;
+    TerminalClipboard m_systemClipboard;
+    TerminalClipboard* m_clipboard = &m_systemClipboard;
 
     // Wheel movement worth less than a line, kept for the next event.
     qreal m_wheelRemainder = 0;

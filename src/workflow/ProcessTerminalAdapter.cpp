@@ -4,6 +4,8 @@
 #include "terminal/LocalProcessTerminalView.h"
 #include "workflow/WorkTerminal.h"
 
+#include <QQuickWindow>
+
 #include <string>
 #include <vector>
 
@@ -115,8 +117,14 @@ TerminalClaudeGate::Terminal claudeGateTerminal(std::function<LocalProcessTermin
     };
     terminal.restartShell = std::move(restartShell);
     terminal.focusTerminal = [view] {
-        if (LocalProcessTerminalView* v = view())
-            v->forceActiveFocus();
+        LocalProcessTerminalView* v = view();
+        if (!v)
+            return;
+        // The person typing in a field of the window keeps the keyboard.
+        const QQuickItem* focused = v->window() ? v->window()->activeFocusItem() : nullptr;
+        if (focused && (focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit")))
+            return;
+        v->forceActiveFocus();
     };
     return terminal;
 }

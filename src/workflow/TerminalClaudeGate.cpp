@@ -24,6 +24,7 @@ TerminalClaudeGate::TerminalClaudeGate(WorkViewModel* model, Terminal terminal, 
     elapsed_.start();
     timer_.setInterval(pollIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &TerminalClaudeGate::poll);
+    connect(this, &TerminalClaudeGate::heldChanged, this, &TerminalClaudeGate::publish);
     if (model_)
         model_->setClaudeInputGate(this);
 }
@@ -41,17 +42,28 @@ qint64 TerminalClaudeGate::now() const
 
 void TerminalClaudeGate::setState(State state)
 {
-    // A question with something held: the person answers it in the terminal.
-    if (state == State::question && !held_.isEmpty() && !keyboardMoved_) {
+    // A question: the person answers it in the terminal.
+    if (state == State::question && !keyboardMoved_) {
         keyboardMoved_ = true;
         if (terminal_.focusTerminal)
             terminal_.focusTerminal();
     }
     if (state != State::question)
         keyboardMoved_ = false;
-    if (state_ == state)
-        return;
     state_ = state;
+    publish();
+}
+
+void TerminalClaudeGate::publish()
+{
+    const QString notice = noticeText();
+    const QString action = actionText();
+    const bool waiting = isWaiting();
+    if (notice == publishedNotice_ && action == publishedAction_ && waiting == publishedWaiting_)
+        return;
+    publishedNotice_ = notice;
+    publishedAction_ = action;
+    publishedWaiting_ = waiting;
     emit stateChanged();
 }
 
@@ -93,6 +105,8 @@ QString TerminalClaudeGate::noticeText() const
         return QStringLiteral("claude가 시작되지 않았어요. 터미널을 확인한 뒤 '다시 시도'를 눌러 주세요.");
     case State::shellEnded:
         return QStringLiteral("터미널의 셸이 종료되었어요. 다시 시작하면 claude를 시작해서 보낼게요.");
+    case State::unsure:
+        return QStringLiteral("claude가 준비됐는지 알 수 없어요. 터미널을 확인해 주세요. 입력창이 보이면 바로 보낼게요.");
     }
     return {};
 }
@@ -173,6 +187,8 @@ bool TerminalClaudeGate::admit(const ClaudeInput& input)
     }
     gateLog(QStringLiteral("claude's input box is not ready: held until it is"));
     held_.append(input);
+    // At a question, the keyboard goes (back) to the terminal for it.
+    keyboardMoved_ = false;
     emit heldChanged();
     updateWatching();
     poll();
@@ -287,6 +303,7 @@ void TerminalClaudeGate::startClaude(const TerminalLook& look, bool again)
         return;
     gateLog(again ? QStringLiteral("Starting claude again in the shell") : QStringLiteral("Starting claude in the shell"));
     terminal_.typeCommand(WorkViewModel::claudeStartCommand());
+    startedBefore_ = true;
     awaitingClaude_ = true;
     commandTypedAt_ = now();
     waitingSince_ = commandTypedAt_;
@@ -411,6 +428,7 @@ void TerminalClaudeGate::poll()
     }
     decide(look, claudeInFront, claudeStopped);
     updateWatching();
+    publish();
 }
 
 void TerminalClaudeGate::decide(const TerminalLook& look, bool claudeInFront, bool claudeStopped)
@@ -425,11 +443,9 @@ void TerminalClaudeGate::decide(const TerminalLook& look, bool claudeInFront, bo
     if (held_.isEmpty()) {
         if (wantStart_ && !awaitingClaude_ && !claude_ && shellAtPrompt(look)) {
             if (lineKnownEmpty(look))
-                startClaude(look, restartWanted_);
-            else if (restartWanted_)
-                return setState(State::lineNotEmpty);
+                startClaude(look, startedBefore_);
             else
-                wantStart_ = false; // the person is using the shell: it is theirs
+                return setState(State::lineNotEmpty);
         }
         if (claudeInFront && look.screen.kind == ClaudeScreen::Kind::question)
             setState(State::question);
@@ -448,15 +464,22 @@ void TerminalClaudeGate::decide(const TerminalLook& look, bool claudeInFront, bo
         return;
     }
     if (claudeInFront) {
+        if (look.screen.kind != ClaudeScreen::Kind::unknown)
+            unknownSince_ = 0;
+        else if (unknownSince_ == 0)
+            unknownSince_ = now();
         if (look.screen.kind == ClaudeScreen::Kind::question)
             setState(State::question);
         else if (look.screen.kind == ClaudeScreen::Kind::inputPrompt && !look.screen.boxEmpty
                  && look.quietMs >= quietBeforeTypingMs)
             setState(State::boxNotEmpty);
+        else if (unknownSince_ != 0 && now() - unknownSince_ >= unsureAfterMs)
+            setState(State::unsure);
         else
             setState(State::waiting);
         return;
     }
+    unknownSince_ = 0;
     if (claude_) {
         // Alive but not in front: stopped (Ctrl+Z), or sent to the background.
         if (claudeStopped && fgTypedFor_ != claude_->startTime && shellAtPrompt(look) && lineKnownEmpty(look)
@@ -496,7 +519,7 @@ void TerminalClaudeGate::decide(const TerminalLook& look, bool claudeInFront, bo
         return setState(State::waiting);
     if (!lineKnownEmpty(look))
         return setState(State::lineNotEmpty);
-    startClaude(look, true);
+    startClaude(look, startedBefore_);
     setState(State::waiting);
 }
 

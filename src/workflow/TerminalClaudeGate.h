@@ -12,17 +12,22 @@
 // at once, so the shell never runs it.
 //
 // What it shows: the screen recognition (ClaudeScreen) reads the emulator.
-// At a question (folder trust, the bypass warning, the API key), nothing is
-// typed: the notice says claude is asking in the terminal, the keyboard goes
-// to the terminal, and the held inputs go once the person has answered and
-// the box is drawn. A box holding the person's unsent text, a screen not yet
-// drawn, a claude at work: the gate waits and says so.
+// At a question (folder trust, the bypass warning, the API key, or any menu
+// of claude's), nothing is typed: the notice says claude is asking in the
+// terminal, the keyboard goes to the terminal (unless the person is typing in
+// a text field of Orva's), and the held inputs go once the person has
+// answered and the box is drawn. A box holding the person's unsent text, a
+// screen not yet drawn, a claude at work: the gate waits and says so; a
+// screen that stays one the gate does not know, it says that too. The
+// notice's words follow time (after 20 s of waiting they ask the person to
+// look at the terminal).
 //
 // Starting claude: only where the shell sits at its prompt with an empty
 // line. The line is known empty while the person has typed nothing that
 // reached the shell (or another program) since the shell started, since the
 // gate last typed a command, or since the person said so ("claude 시작").
-// Otherwise the gate asks instead of typing. A claude the gate started that
+// Otherwise the gate asks instead of typing, as soon as the command is due:
+// the person who typed first is not left wondering why claude never came. A claude the gate started that
 // ends before its box is drawn (the person said no to a question, or it
 // refused to run) is not started again by itself: the notice says it ended
 // and offers "다시 시도". A claude stopped with Ctrl+Z is brought back with
@@ -95,6 +100,7 @@ public:
         claudeEnded,   // the claude started here ended before its box was drawn
         notStarted,    // the `claude` command brought no program up
         shellEnded,    // the terminal's shell has ended
+        unsure,        // held: claude is in front, but what it shows is not known
     };
     Q_ENUM(State)
 
@@ -107,6 +113,9 @@ public:
     static constexpr int appearDeadlineMs = 30000;
     // Waiting this long on a claude that is up but not ready changes the words.
     static constexpr int slowAfterMs = 20000;
+    // A screen of claude's that is none of those known this long: the notice
+    // says that Orva cannot tell whether claude is ready.
+    static constexpr int unsureAfterMs = 5000;
     // Once claude has read a text and drawn it, still this long before its
     // carriage return; after the longer bound the return goes all the same.
     static constexpr int quietBeforeReturnMs = 200;
@@ -129,7 +138,8 @@ public:
         std::function<void()> flushInput;
         // Starts the shell again in the same view.
         std::function<void()> restartShell;
-        // Gives the terminal the keyboard.
+        // Gives the terminal the keyboard, unless a text field of the
+        // window's has it.
         std::function<void()> focusTerminal;
     };
 
@@ -199,6 +209,10 @@ private:
 
     qint64 now() const;
     void setState(State state);
+    // Tells the panel when what it shows (the notice's words, its button, the
+    // spinner) has changed: the words change with time and with what is held,
+    // not only with the state.
+    void publish();
     void updateWatching();
     void deliver(const TerminalLook& look);
     void checkDelivery(const TerminalLook& look, bool claudeInFront);
@@ -222,6 +236,9 @@ private:
     // The panel's claude and what is known of it.
     std::optional<ProcessInfo> claude_;
     bool claudeReachedPrompt_ = false;
+    // A claude was started here before: the next is a new conversation,
+    // which the model begins with the start-of-work instruction again.
+    bool startedBefore_ = false;
     // The gate (or the shell's start) typed the `claude` command and waits
     // for its program; when.
     bool awaitingClaude_ = false;
@@ -251,6 +268,13 @@ private:
     qint64 waitingSince_ = 0;
     // The keyboard was given to the terminal for the question now up.
     bool keyboardMoved_ = false;
+    // Since when claude, in front with something held, has shown a screen
+    // not known (0: it shows a known one).
+    qint64 unknownSince_ = 0;
+    // What the panel was last told.
+    QString publishedNotice_;
+    QString publishedAction_;
+    bool publishedWaiting_ = false;
     // Set while the gate hands a held input back to the model.
     bool performing_ = false;
 };

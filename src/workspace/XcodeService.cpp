@@ -112,6 +112,14 @@ QString XcodeService::unreadableFolderMessage()
     return QStringLiteral("디렉토리를 읽는 중 오류가 발생했습니다.");
 }
 
+void XcodeService::setHasXcode(bool hasXcode)
+{
+    if (hasXcode_ == hasXcode)
+        return;
+    hasXcode_ = hasXcode;
+    emit hasXcodeChanged();
+}
+
 void XcodeService::setOpener(std::function<bool(const QUrl&)> opener)
 {
     opener_ = std::move(opener);
@@ -218,12 +226,14 @@ bool XcodeService::openXcodeProject()
                 return;
             if (!project) {
                 logLine(QStringLiteral("[XcodeService] - No Xcode project found in ") + folder);
-                emit self->openFinished(false);
+                emit self->openFinished(OpenOutcome::NoProject);
                 return;
             }
-            self->opener_(QUrl::fromLocalFile(*project));
+            const bool taken = self->opener_(QUrl::fromLocalFile(*project));
             logLine(QStringLiteral("[XcodeService] - Opening Xcode project: ") + lastComponent(*project));
-            emit self->openFinished(true);
+            if (!taken)
+                logLine(QStringLiteral("[XcodeService] - No application opened ") + lastComponent(*project));
+            emit self->openFinished(taken ? OpenOutcome::Opened : OpenOutcome::NotOpened);
         });
     });
     return true;

@@ -30,8 +30,21 @@ class XcodeService : public QObject {
     // when there is no folder or no project. Worked out off the main thread
     // whenever the folder changes, so screens may read it on every redraw.
     Q_PROPERTY(QString selectedProjectName READ selectedProjectName NOTIFY selectedProjectNameChanged)
+    // Whether this platform has Xcode to open a project with (macOS). Where
+    // it has not, a project is handed to the desktop's default application,
+    // and a folder named "<name>.xcodeproj" stands for the project.
+    Q_PROPERTY(bool hasXcode READ hasXcode NOTIFY hasXcodeChanged)
 
 public:
+    // How an opening of the project ended.
+    enum class OpenOutcome {
+        Opened,    // handed to the application that opens it
+        NoFolder,  // no project folder is selected
+        NoProject, // the folder holds no project (or cannot be read)
+        NotOpened, // found, but no application took it
+    };
+    Q_ENUM(OpenOutcome)
+
     static XcodeService& shared();
 
     explicit XcodeService(DirectoryAccessService& directoryAccessService, QObject* parent = nullptr);
@@ -60,14 +73,20 @@ public:
     // Opens the project of the selected folder in the registered application.
     // The folder is walked off the main thread: false at once when no folder
     // is selected; otherwise true, and openFinished() follows on the main
-    // thread once the project was opened or found missing.
+    // thread with how it ended (opened, no project, or no application took
+    // it).
     Q_INVOKABLE bool openXcodeProject();
+
+    bool hasXcode() const { return hasXcode_; }
+    // Stands for another platform (tests).
+    void setHasXcode(bool hasXcode);
 
     QString selectedProjectName() const { return selectedProjectName_; }
     // Works the selected folder's verdict out again, off the main thread.
     Q_INVOKABLE void refreshSelectedProject();
 
-    // Replaces the call that opens a location (tests).
+    // Replaces the call that opens a location (tests); it answers whether
+    // an application took the location.
     void setOpener(std::function<bool(const QUrl&)> opener);
 
     static QString noProjectMessage();
@@ -76,7 +95,8 @@ public:
 signals:
     void selectedProjectNameChanged();
     void verdictReady(const QString& folder);
-    void openFinished(bool opened);
+    void openFinished(orva::XcodeService::OpenOutcome outcome);
+    void hasXcodeChanged();
 
 private:
     void storeVerdict(const QString& folder, const XcodeProjectVerdict& verdict);
@@ -87,6 +107,16 @@ private:
     QHash<QString, XcodeProjectVerdict> cache_;
     QHash<QString, int> pending_;
     QString selectedProjectName_;
+    bool hasXcode_ = platformHasXcode();
+
+    static constexpr bool platformHasXcode()
+    {
+#ifdef Q_OS_MACOS
+        return true;
+#else
+        return false;
+#endif
+    }
 };
 
 } // namespace orva

@@ -13,6 +13,7 @@
 #include "workflow/common/WorkflowTestSupport.h"
 #include "workspace/DirectoryAccessService.h"
 #include "support/FakeFolderPanel.h"
+#include "ui/components/WindowFit.h"
 #include "workspace/XcodeService.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTest>
 
 #include <functional>
@@ -64,6 +66,13 @@ public:
         loaded_ = loadMainWindow(*engine_);
         if (loaded_ && !engine_->rootObjects().isEmpty())
             window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
+        if (window_) {
+            firstSize_ = window_->size();
+            minimumSize_ = window_->minimumSize();
+            // The road is walked, and its pictures taken, in the window a
+            // screen with room for it gives.
+            window_->resize(fit::kPreferredWindow);
+        }
     }
     ~AppWindow() { close(); }
 
@@ -87,6 +96,9 @@ public:
     }
 
     QQuickWindow* window() const { return window_; }
+    // The size the window opened at, and the smallest it could be made.
+    QSize firstSize() const { return firstSize_; }
+    QSize minimumSize() const { return minimumSize_; }
     DirectoryAccessService& directory() const { return *directory_; }
 
     // The item named `name` that is on screen (the first in tree order), or
@@ -279,6 +291,8 @@ private:
     std::unique_ptr<XcodeService> xcode_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QQuickWindow* window_ = nullptr;
+    QSize firstSize_;
+    QSize minimumSize_;
     bool loaded_ = false;
 };
 
@@ -399,7 +413,11 @@ void guideProject(AppWindow& app, const QString& folder)
         << "the plan never appeared";
     // The person creates the project in Xcode, inside the folder.
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/HabitApp/HabitApp.xcodeproj")));
-    ASSERT_TRUE(app.scrollIntoView(QStringLiteral("verificationButton")));
+    // The column risen into place, scrolled down to the folder row: the
+    // button, and the words under it where there is no Xcode.
+    ASSERT_TRUE(app.waitSettled(QStringLiteral("verificationButton")));
+    ASSERT_TRUE(app.scrollIntoView(QStringLiteral("directoryPathView")));
+    ASSERT_TRUE(app.waitSettled(QStringLiteral("verificationButton")));
     ASSERT_TRUE(app.picture(QStringLiteral("guiding")));
     ASSERT_TRUE(app.click(QStringLiteral("verificationButton")));
     ASSERT_TRUE(app.waitForItem(QStringLiteral("completionSection"))) << "the project was not verified";
@@ -415,13 +433,19 @@ void pressCard(AppWindow& app, const QString& subtitle)
     ASSERT_TRUE(app.click(QStringLiteral("sidebar/cardButton")));
 }
 
-// Work, one task at its test: the card opens the task popup; every checklist
-// item is ticked as working (or the last one failed, with an explanation);
-// the verdict is submitted.
+// Work, one task at its test: the card opens the task popup (its picture,
+// when one is asked for, taken as it opens); every checklist item is ticked
+// as working (or the last one failed, with an explanation); the verdict is
+// submitted.
 void testTask(AppWindow& app, const QString& explanationOfAFailure = {}, const QString& picture = {})
 {
     ASSERT_NO_FATAL_FAILURE(pressCard(app, QStringLiteral("테스트가 준비되었습니다")));
     ASSERT_TRUE(app.waitSettled(QStringLiteral("taskPopup/submitButton")));
+    // The popup as it opens: no verdict yet, so "테스트 완료" cannot be pressed.
+    EXPECT_FALSE(app.read(QStringLiteral("taskPopup/submitButton"), "isEnabled").toBool());
+    if (!picture.isEmpty()) {
+        ASSERT_TRUE(app.picture(picture));
+    }
     const QList<QQuickItem*> works = app.items(QStringLiteral("worksBox"));
     const QList<QQuickItem*> fails = app.items(QStringLiteral("failsBox"));
     ASSERT_FALSE(works.isEmpty());
@@ -440,9 +464,6 @@ void testTask(AppWindow& app, const QString& explanationOfAFailure = {}, const Q
         ASSERT_TRUE(app.waitForProperty(QStringLiteral("taskPopup/explanationField"), "text", explanationOfAFailure));
     }
     ASSERT_TRUE(app.scrollIntoView(QStringLiteral("taskPopup/submitButton")));
-    if (!picture.isEmpty()) {
-        ASSERT_TRUE(app.picture(picture));
-    }
     ASSERT_TRUE(app.click(QStringLiteral("taskPopup/submitButton")));
     ASSERT_TRUE(app.waitForGone(QStringLiteral("taskPopup")));
 }
@@ -533,6 +554,12 @@ TEST_F(RoadThroughTheWindowTest, FromTheFirstLaunchToTheLastTaskAndANewProject)
     auto panel = std::make_shared<FakeFolderPanel>();
     AppWindow app(panel);
     ASSERT_TRUE(app.isShown()) << "the main window did not open";
+    {
+        // It opened fitted to its screen's free area.
+        const QSize available = app.window()->screen()->availableGeometry().size();
+        EXPECT_EQ(app.firstSize(), fit::firstWindowSize(available));
+        EXPECT_EQ(app.minimumSize(), fit::minimumWindowSize(available));
+    }
 
     ASSERT_NO_FATAL_FAILURE(passOnboarding(app));
     ASSERT_NO_FATAL_FAILURE(enterIdea(app, QStringLiteral("습관을 기록하는 앱")));

@@ -73,6 +73,10 @@ QList<FakeCall> readFakeCalls(const QString& logFile)
             const qsizetype colon = line.indexOf(':');
             if (FakeCall* call = byPid(line.mid(5, colon - 5).toLongLong()))
                 call->lines.append(decoded(line.mid(colon + 1)));
+        } else if (line.startsWith("asked ")) {
+            const qsizetype colon = line.indexOf(':');
+            if (FakeCall* call = byPid(line.mid(6, colon - 6).toLongLong()))
+                call->questions.append(QString::fromUtf8(line.mid(colon + 1).trimmed()));
         } else if (line.startsWith("plan ")) {
             const qsizetype colon = line.indexOf(':');
             if (FakeCall* call = byPid(line.mid(5, colon - 5).toLongLong()))

@@ -34,6 +34,7 @@ struct FakeCall {
     QStringList arguments;
     QStringList messages;  // interactive claude: every message sent to it, whole
     QStringList lines;     // interactive claude: every line of those messages, in order
+    QStringList questions; // interactive claude: every question it has drawn and reads the answer of
     QList<QByteArray> plans; // interactive claude: every Task.json it wrote, whole
     qint64 backgroundPid = 0; // claude "background" mode: the child left running
     int startOrder = -1;   // position of the record's first line in the log

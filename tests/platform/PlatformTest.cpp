@@ -9,6 +9,9 @@
 #include <string>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace orva;
 
@@ -20,6 +23,46 @@ TEST(AppContext, PlatformDefaultsNameTheGroupContainer)
     EXPECT_FALSE(defaults.documentsPath.isEmpty());
     EXPECT_TRUE(defaults.resourcesPath.endsWith(QStringLiteral("/resources")));
     EXPECT_TRUE(defaults.settingsPath.isEmpty());
+}
+
+// The prompt documents are found in the build tree, under the install
+// prefix's data folder and in the XDG data folders, in that order.
+TEST(AppContext, ResourcesAreFoundBesideTheExecutableThenInTheDataFolders)
+{
+    struct Case {
+        const char* name;
+        QStringList folders; // made under a temporary root ("file:" makes a file)
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"build tree", {"prefix/bin/resources", "prefix/share/orva/resources", "home/orva/resources"},
+         "prefix/bin/resources"},
+        {"install prefix", {"prefix/share/orva/resources", "home/orva/resources"}, "prefix/share/orva/resources"},
+        {"personal data folder", {"home/orva/resources", "system/orva/resources"}, "home/orva/resources"},
+        {"system data folder", {"system/orva/resources"}, "system/orva/resources"},
+        {"a file is no folder", {"file:prefix/bin/resources", "file:home/orva/resources", "system/orva/resources"},
+         "system/orva/resources"},
+        {"nowhere", {}, "prefix/bin/resources"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QDir base(root.path());
+        base.mkpath(QStringLiteral("prefix/bin"));
+        for (const QString& folder : c.folders) {
+            if (folder.startsWith(QLatin1String("file:"))) {
+                const QString path = base.filePath(folder.mid(5));
+                base.mkpath(QFileInfo(path).path());
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            } else {
+                base.mkpath(folder);
+            }
+        }
+        const QString found = AppContext::locateResources(
+            base.filePath(QStringLiteral("prefix/bin")), {base.filePath(QStringLiteral("home")), base.filePath(QStringLiteral("system"))});
+        EXPECT_EQ(found.toStdString(), base.filePath(QString::fromLatin1(c.expected)).toStdString());
+    }
 }
 
 TEST(AppContext, TemporaryContextIsCurrentAndRestored)

@@ -1,6 +1,10 @@
 #include "support/QuickTestHelpers.h"
 
+#include "support/ReachCheck.h"
+
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QTemporaryFile>
@@ -30,6 +34,21 @@ void QuickTestHelpers::commit(QObject* item, const QString& text) const
     QInputMethodEvent event;
     event.setCommitString(text);
     QCoreApplication::sendEvent(item, &event);
+}
+
+QString QuickTestHelpers::clipboardText() const
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+void QuickTestHelpers::setClipboardText(const QString& text) const
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QStringList QuickTestHelpers::controlsOutOfReach(QQuickItem* scope) const
+{
+    return test::controlsOutOfReach(scope);
 }
 
 void QuickTestHelpers::startCapturingOutput()

@@ -7,13 +7,14 @@
 
 #include <memory>
 
+class QQuickItem;
 class QTemporaryFile;
 
 namespace orva::test {
 
 // What every Qt Quick Test reaches through its `helpers` object: an input
-// method's composition and commit, standard output captured between two
-// calls, and the deadline of its waits. Each test runner derives its own
+// method's composition and commit, the clipboard, standard output captured
+// between two calls, and the deadline of its waits. Each test runner derives its own
 // helpers from it.
 class QuickTestHelpers : public QObject {
     Q_OBJECT
@@ -30,6 +31,13 @@ public:
     Q_INVOKABLE void commit(QObject* item, const QString& text) const;
 
     int waitDeadline() const { return kWaitDeadlineMs; }
+
+    // The system clipboard's text.
+    Q_INVOKABLE QString clipboardText() const;
+    Q_INVOKABLE void setClipboardText(const QString& text) const;
+    // The controls under `scope` out of a person's reach in its window
+    // (support/ReachCheck.h), one line each; empty when all are in reach.
+    Q_INVOKABLE QStringList controlsOutOfReach(QQuickItem* scope) const;
 
     // Standard output written between the two calls.
     Q_INVOKABLE void startCapturingOutput();

@@ -1,6 +1,7 @@
 #include "TempContext.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace orva::test {
 
@@ -22,6 +23,12 @@ TempContext::TempContext()
 TempContext::~TempContext()
 {
     AppContext::setCurrent(previous_);
+}
+
+QByteArray readWholeFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString builtResourcesPath()

@@ -2,6 +2,7 @@
 
 #include "platform/AppContext.h"
 
+#include <QByteArray>
 #include <QTemporaryDir>
 
 namespace orva::test {
@@ -22,6 +23,9 @@ private:
     AppContext previous_;
     AppContext context_;
 };
+
+// The whole content of a file; empty when it cannot be read.
+QByteArray readWholeFile(const QString& path);
 
 // The prompt documents copied into the build tree (the same folder the
 // application installs beside its executable).

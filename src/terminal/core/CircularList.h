@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,11 @@ public:
     int maxLength() const { return m_maxLength; }
     int startIndex() const { return m_startIndex; }
     bool isFull() const { return m_count >= m_maxLength; }
+    // Elements that have left the front of the ring since it was made (each
+    // one evicted by a push, all of them by clear()): element i is the
+    // (dropped() + i)th ever held there, as long as nothing is taken out of
+    // the middle.
+    std::uint64_t dropped() const { return m_dropped; }
 
     // Element i, or nullptr when i is outside 0 ..< count.
     T* operator[](int i) const
@@ -48,6 +54,7 @@ public:
             m_array[static_cast<std::size_t>(m_startIndex)] = std::move(item);
             if (++m_startIndex == m_maxLength)
                 m_startIndex = 0;
+            ++m_dropped;
             return evicted;
         }
         m_array[slot(m_count)] = std::move(item);
@@ -109,6 +116,7 @@ public:
     {
         for (auto& item : m_array)
             item.reset();
+        m_dropped += static_cast<std::uint64_t>(m_count);
         m_startIndex = 0;
         m_count = 0;
     }
@@ -138,6 +146,7 @@ private:
     std::vector<std::unique_ptr<T>> m_array;
     int m_startIndex = 0;
     int m_count = 0;
+    std::uint64_t m_dropped = 0;
     int m_maxLength;
 };
 

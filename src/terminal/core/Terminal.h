@@ -30,6 +30,9 @@ struct TerminalModes {
     bool cursorVisible = true;
     // The program wants pasted text between ESC [ 200 ~ and ESC [ 201 ~ (2004).
     bool bracketedPaste = false;
+    // The program wants ESC [ I when the terminal gets the keyboard and
+    // ESC [ O when it loses it (1004): claude draws its own cursor so.
+    bool focusReports = false;
 
     static const TerminalModes defaultModes;
 

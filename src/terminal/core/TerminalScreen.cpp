@@ -742,6 +742,9 @@ void Terminal::setMode(std::span<const std::int64_t> params, bool isPrivate, boo
         case 2004:
             m_modes.bracketedPaste = enabled;
             break;
+        case 1004:
+            m_modes.focusReports = enabled;
+            break;
         case 1047:
             if (enabled)
                 enterAlternateScreen();

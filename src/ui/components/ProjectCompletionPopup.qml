@@ -94,8 +94,10 @@ ModalOverlay {
 
     Item {
         id: card
-        width: 400
-        height: content.implicitHeight + 2 * Padding.p32
+        // 400 wide and as tall as its content where the window has room;
+        // smaller in a smaller window, its content scrolling within it.
+        width: ViewRules.overlayLength(400, root.width)
+        height: ViewRules.overlayLength(content.implicitHeight + 2 * Padding.p32, root.height)
         anchors.centerIn: parent
         scale: root.cardScale
         opacity: Math.max(0, Math.min(1, root.cardOpacity))
@@ -115,98 +117,117 @@ ModalOverlay {
         // Taps on the card outside its buttons do nothing.
         MouseArea { anchors.fill: parent }
 
-        Column {
-            id: content
-            x: Padding.p32
-            y: Padding.p32
-            width: card.width - 2 * Padding.p32
-            spacing: Spacing.s24
-
-            Item {
-                width: 100
-                height: 100
-                anchors.horizontalCenter: parent.horizontalCenter
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 50
-                    color: Qt.rgba(Colors.green.r, Colors.green.g, Colors.green.b, 0.2)
-                }
-                SymbolIcon {
-                    anchors.centerIn: parent
-                    name: "checkmark.circle.fill"
-                    size: 60
-                    color: Colors.green
-                }
-            }
+        Flickable {
+            id: scroller
+            objectName: "completionScroller"
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: content.implicitHeight + 2 * Padding.p32
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentHeight > height
+            clip: true
 
             Column {
-                width: parent.width
-                spacing: Spacing.s12
-                Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: "프로젝트 완료!"
-                    font.family: Fonts.title.family
-                    font.pixelSize: Fonts.title.pixelSize
-                    font.bold: true
-                    color: Colors.white
-                }
-                Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: "모든 작업을 성공적으로 완료했습니다"
-                    font: Fonts.body
-                    // The readable grey: 0.4 white reads at 3.8:1 only.
-                    color: Colors.gray
-                }
-            }
+                id: content
+                x: Padding.p32
+                y: Padding.p32
+                width: card.width - 2 * Padding.p32
+                spacing: Spacing.s24
 
-            Column {
-                width: parent.width
-                spacing: Spacing.s12
-                Row {
-                    id: buttons
+                Item {
+                    width: 100
+                    height: 100
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 50
+                        color: Qt.rgba(Colors.green.r, Colors.green.g, Colors.green.b, 0.2)
+                    }
+                    SymbolIcon {
+                        anchors.centerIn: parent
+                        name: "checkmark.circle.fill"
+                        size: 60
+                        color: Colors.green
+                    }
+                }
+
+                Column {
                     width: parent.width
                     spacing: Spacing.s12
-                    readonly property real buttonWidth: (width - spacing) / 2
-
-                    PopupButton {
-                        id: newProjectButton
-                        objectName: "newProjectButton"
-                        width: buttons.buttonWidth
-                        title: "새 프로젝트"
-                        fill: Colors.background
-                        borderColor: Colors.white20
-                        labelColor: Colors.textPrimary
-                        onPressed: root.startNewProject()
-                    }
-                    // Black on the green: white on it reads at 2:1 only.
-                    PopupButton {
-                        id: confirmButton
-                        objectName: "confirmButton"
-                        width: buttons.buttonWidth
-                        title: "확인"
-                        fill: Colors.green
-                        labelColor: Colors.black
-                        onPressed: root.close()
-                    }
-                }
-                Item {
-                    width: parent.width
-                    height: warning.implicitHeight + Padding.p8
                     Text {
-                        id: warning
-                        y: Padding.p8
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: "프로젝트 완료!"
+                        font.family: Fonts.title.family
+                        font.pixelSize: Fonts.title.pixelSize
+                        font.bold: true
+                        color: Colors.white
+                    }
+                    Text {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
-                        text: "새 프로젝트를 만들면 현재 프로젝트 정보가 초기화됩니다\n(Xcode 프로젝트 파일은 그대로 유지됩니다)"
-                        font: Fonts.caption2
+                        text: "모든 작업을 성공적으로 완료했습니다"
+                        font: Fonts.body
+                        // The readable grey: 0.4 white reads at 3.8:1 only.
                         color: Colors.gray
                     }
                 }
+
+                Column {
+                    width: parent.width
+                    spacing: Spacing.s12
+                    Row {
+                        id: buttons
+                        width: parent.width
+                        spacing: Spacing.s12
+                        readonly property real buttonWidth: (width - spacing) / 2
+
+                        PopupButton {
+                            id: newProjectButton
+                            objectName: "newProjectButton"
+                            width: buttons.buttonWidth
+                            title: "새 프로젝트"
+                            fill: Colors.background
+                            borderColor: Colors.white20
+                            labelColor: Colors.textPrimary
+                            onPressed: root.startNewProject()
+                        }
+                        // Black on the green: white on it reads at 2:1 only.
+                        PopupButton {
+                            id: confirmButton
+                            objectName: "confirmButton"
+                            width: buttons.buttonWidth
+                            title: "확인"
+                            fill: Colors.green
+                            labelColor: Colors.black
+                            onPressed: root.close()
+                        }
+                    }
+                    Item {
+                        width: parent.width
+                        height: warning.implicitHeight + Padding.p8
+                        Text {
+                            id: warning
+                            y: Padding.p8
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            text: "새 프로젝트를 만들면 현재 프로젝트 정보가 초기화됩니다\n(Xcode 프로젝트 파일은 그대로 유지됩니다)"
+                            font: Fonts.caption2
+                            color: Colors.gray
+                        }
+                    }
+                }
             }
+        }
+        ScrollTrack {
+            objectName: "completionScrollIndicator"
+            x: card.width - width - Spacing.s6
+            y: Padding.p16
+            width: 4
+            height: card.height - 2 * Padding.p16
+            flickable: scroller
         }
     }
 

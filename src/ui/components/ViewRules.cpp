@@ -4,6 +4,7 @@
 #include "ui/components/DisplayCut.h"
 #include "ui/components/KeyRoles.h"
 #include "ui/components/ScrollOffsets.h"
+#include "ui/components/WindowFit.h"
 
 #include <QList>
 #include <QVariant>
@@ -40,6 +41,16 @@ double ViewRules::lineAlignedOffset(double desired, double lineHeight, double co
 double ViewRules::wholeLinesHeight(double space, double lineHeight) const
 {
     return orva::wholeLinesHeight(space, lineHeight);
+}
+
+double ViewRules::fittedLength(double preferred, double space, double margin) const
+{
+    return fit::fittedLength(preferred, space, margin);
+}
+
+double ViewRules::overlayLength(double preferred, double space) const
+{
+    return fit::overlayLength(preferred, space);
 }
 
 double ViewRules::contrastRatio(const QColor& foreground, const QColor& background) const

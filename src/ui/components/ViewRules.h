@@ -3,8 +3,9 @@
 // QML access, as the singleton ViewRules, to the rules shared by the screens
 // about what a person sees and where their keys go: how much of a text is
 // laid out (DisplayCut.h), where a scroll area goes (ScrollOffsets.h),
-// contrast (ContrastRatio.h), what a key does (KeyRoles.h), and which
-// control the keyboard moves to next.
+// contrast (ContrastRatio.h), what a key does (KeyRoles.h), how far a box
+// of a fixed size shrinks with its space (WindowFit.h), and which control
+// the keyboard moves to next.
 
 #include <QColor>
 #include <QObject>
@@ -31,6 +32,10 @@ public:
     Q_INVOKABLE double lineAlignedOffset(double desired, double lineHeight, double contentHeight, double viewHeight,
                                          double cursorTop, double cursorBottom) const;
     Q_INVOKABLE double wholeLinesHeight(double space, double lineHeight) const;
+    // A box `preferred` long in `space`, `margin` clear of both ends (an
+    // overlay: the overlays' margin): it shrinks only when it must.
+    Q_INVOKABLE double fittedLength(double preferred, double space, double margin) const;
+    Q_INVOKABLE double overlayLength(double preferred, double space) const;
     Q_INVOKABLE double contrastRatio(const QColor& foreground, const QColor& background) const;
     Q_INVOKABLE bool isDismissKey(int key, int modifiers) const;
     Q_INVOKABLE bool isPressKey(int key, int modifiers) const;

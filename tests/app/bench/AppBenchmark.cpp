@@ -31,6 +31,7 @@
 //   that shows its echo.
 
 #include "app/AppStart.h"
+#include "app/QuickRenderer.h"
 #include "app/bench/BenchMachine.h"
 #include "fakes/FakeCalls.h"
 #include "platform/AppContext.h"
@@ -630,6 +631,9 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
+    // The child that names the OpenGL driver, where the application asks it.
+    if (const auto probed = orva::answerOpenGLProbe(argc, argv))
+        return *probed;
     // The machine's environment is inherited from the parent.
     if (argc > 1 && std::strcmp(argv[1], kChildFlag) == 0)
         return firstFrameChild(argc, argv);

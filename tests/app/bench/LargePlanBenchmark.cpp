@@ -25,6 +25,7 @@
 // - how long until the screen showed it.
 
 #include "app/AppStart.h"
+#include "app/QuickRenderer.h"
 #include "app/bench/BenchMachine.h"
 #include "fakes/FakeCalls.h"
 #include "platform/AppContext.h"
@@ -464,6 +465,9 @@ Row runChild(const QString& program, const Case& c, int settleS, double limitMiB
 
 int main(int argc, char** argv)
 {
+    // The child that names the OpenGL driver, where the application asks it.
+    if (const auto probed = orva::answerOpenGLProbe(argc, argv))
+        return *probed;
     if (argc > 3 && std::strcmp(argv[1], kCaseFlag) == 0) {
         installEnvironment(qEnvironmentVariable(kRootVariable));
         for (const Case& c : cases()) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace orva::test {
 
 using Kind = ClaudeScreen::Kind;
@@ -56,14 +59,30 @@ const std::vector<ClaudeMoment>& claudeMoments()
         {"first-start", "prompt-drawn", readyPrompt()},
         {"first-start", "prompt-still", readyPrompt()},
         {"first-start", "prompt-typed", boxWith("hello there")},
+        // After the reply "Not logged in": 2.1.346 leaves a faint
+        // placeholder in the box, which is no text of the person's.
         {"first-start", "replied", readyPrompt()},
         {"ready", "raw", nothingKnown()},
         {"ready", "prompt-drawn", readyPrompt()},
         {"ready", "prompt-still", readyPrompt()},
-        // Keys typed before the first draw stay in the box, unsent.
+        // Keys typed well before the first draw stay in the box, unsent.
+        // (Typed in its last moments, a Return among them may send them,
+        // with either version: not a moment to record, and nothing of
+        // Orva's is typed before the box is drawn.)
         {"early-keys", "early-typed", nothingKnown()},
         {"early-keys", "prompt-still", boxWith("early text")},
         {"early-keys", "prompt-cleared", readyPrompt()},
+        {"after-error", "raw", nothingKnown()},
+        {"after-error", "prompt-still", readyPrompt()},
+        {"after-error", "replied", readyPrompt()},
+        {"after-error", "typed", boxWith("x")},
+        {"after-error", "erased", readyPrompt()},
+        {"after-error", "cleared", readyPrompt()},
+        {"after-error", "shell-mode", boxWith("!")},
+        {"after-error", "shell-left", readyPrompt()},
+        // The list of commands under the box is no question.
+        {"after-error", "command-list", boxWith("/")},
+        {"after-error", "list-closed", readyPrompt()},
         {"bypass-no", "bypass-still", asking(Question::bypassPermissions)},
         // Gone after "No, exit", its question still on the screen: only the
         // terminal's foreground tells that claude has left.
@@ -78,6 +97,33 @@ const std::vector<ClaudeMoment>& claudeMoments()
     return moments;
 }
 
+std::vector<ClaudeMoment> claudeMomentsOf(const std::string& version)
+{
+    std::vector<ClaudeMoment> chosen;
+    for (const ClaudeMoment& moment : claudeMoments()) {
+        if (claudeVersionBefore(version, moment.since))
+            continue;
+        auto same = std::find_if(chosen.begin(), chosen.end(), [&](const ClaudeMoment& earlier) {
+            return std::string_view(earlier.scenario) == moment.scenario && std::string_view(earlier.mark) == moment.mark;
+        });
+        if (same == chosen.end())
+            chosen.push_back(moment);
+        else if (!claudeVersionBefore(moment.since, same->since))
+            *same = moment;
+    }
+    return chosen;
+}
+
+std::vector<std::string> claudeScenariosOf(const std::string& version)
+{
+    std::vector<std::string> scenarios;
+    for (const ClaudeMoment& moment : claudeMomentsOf(version)) {
+        if (std::find(scenarios.begin(), scenarios.end(), moment.scenario) == scenarios.end())
+            scenarios.push_back(moment.scenario);
+    }
+    return scenarios;
+}
+
 const std::vector<ClaudeReadyMoment>& claudeSuspendMoments()
 {
     static const std::vector<ClaudeReadyMoment> moments = {
@@ -86,10 +132,13 @@ const std::vector<ClaudeReadyMoment>& claudeSuspendMoments()
         // The shell's prompt under "Claude Code has been suspended".
         {"suspended", false},
         {"back", true},
-        // Stopped from outside, then continued in line mode: claude does not
-        // draw again, and its box is not where the cursor is.
+        // Stopped from outside, then continued in line mode: 2.1.197 does
+        // not draw again, and its box is not where the cursor is; 2.1.346
+        // draws its box again, still in line mode (which the gate's look at
+        // the terminal's modes tells).
         {"stopped", false},
         {"continued", false},
+        {"continued", true, "2.1.346"},
     };
     return moments;
 }
@@ -121,10 +170,19 @@ std::optional<std::size_t> endAt(const Recording& recording, const char* mark)
 
 } // namespace
 
-void expectMoments(const std::string& scenario, const Recording& recording)
+void expectMoments(const std::string& version, const std::string& scenario, const Recording& recording)
 {
     if (scenario == "ctrl-z") {
+        std::vector<ClaudeReadyMoment> moments;
         for (const ClaudeReadyMoment& moment : claudeSuspendMoments()) {
+            if (claudeVersionBefore(version, moment.since))
+                continue;
+            std::erase_if(moments, [&](const ClaudeReadyMoment& earlier) {
+                return std::string_view(earlier.mark) == moment.mark;
+            });
+            moments.push_back(moment);
+        }
+        for (const ClaudeReadyMoment& moment : moments) {
             SCOPED_TRACE(moment.mark);
             const auto end = endAt(recording, moment.mark);
             if (!end) {
@@ -137,7 +195,7 @@ void expectMoments(const std::string& scenario, const Recording& recording)
         return;
     }
     bool known = false;
-    for (const ClaudeMoment& moment : claudeMoments()) {
+    for (const ClaudeMoment& moment : claudeMomentsOf(version)) {
         if (scenario != moment.scenario)
             continue;
         known = true;
@@ -178,3 +236,10 @@ void expectNoPrefixBeforeTheBoxReadsAsReady(const Recording& recording)
 }
 
 } // namespace orva::test
+
+namespace orva {
+void PrintTo(const ClaudeScreen& screen, std::ostream* out)
+{
+    *out << test::describe(screen);
+}
+} // namespace orva

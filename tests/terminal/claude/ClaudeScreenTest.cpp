@@ -21,28 +21,38 @@ using Question = ClaudeScreen::Question;
 
 TEST(ClaudeScreenRecordings, WhatEachMarkedMomentShows)
 {
-    std::vector<std::string> scenarios;
-    for (const ClaudeMoment& moment : claudeMoments()) {
-        if (std::find(scenarios.begin(), scenarios.end(), moment.scenario) == scenarios.end())
-            scenarios.push_back(moment.scenario);
-    }
-    for (const std::string& size : claudeRecordedSizes()) {
-        for (const std::string& scenario : scenarios) {
-            SCOPED_TRACE(scenario + "-" + size);
-            expectMoments(scenario, readClaudeRecording(scenario + "-" + size));
+    const std::vector<std::string> versions = claudeVersions();
+    ASSERT_FALSE(versions.empty());
+    for (const std::string& version : versions) {
+        for (const std::string& size : claudeRecordedSizes()) {
+            for (const std::string& scenario : claudeScenariosOf(version)) {
+                SCOPED_TRACE("claude " + version + ": " + scenario + "-" + size);
+                expectMoments(version, scenario, readClaudeRecording(version, scenario + "-" + size));
+            }
         }
     }
 }
 
 TEST(ClaudeScreenRecordings, SuspendedAndBroughtBackInAShell)
 {
-    expectMoments("ctrl-z", readClaudeRecording("ctrl-z-100x30"));
+    for (const std::string& version : claudeVersions()) {
+        const std::vector<std::string> names = claudeRecordingNames(version);
+        if (std::find(names.begin(), names.end(), "ctrl-z-100x30") == names.end())
+            continue;
+        SCOPED_TRACE("claude " + version);
+        expectMoments(version, "ctrl-z", readClaudeRecording(version, "ctrl-z-100x30"));
+    }
 }
 
 TEST(ClaudeScreenRecordings, RefusedAsRootShowsNothingOfClaudes)
 {
-    const Recording recording = readClaudeRecording("root-refused-100x30");
-    EXPECT_EQ(screenAfter(recording, std::string::npos), nothingKnown());
+    for (const std::string& version : claudeVersions()) {
+        const std::vector<std::string> names = claudeRecordingNames(version);
+        if (std::find(names.begin(), names.end(), "root-refused-100x30") == names.end())
+            continue;
+        SCOPED_TRACE("claude " + version);
+        EXPECT_EQ(screenAfter(readClaudeRecording(version, "root-refused-100x30"), std::string::npos), nothingKnown());
+    }
 }
 
 // Every prefix of the output, event by event: until the output that drew the
@@ -50,22 +60,32 @@ TEST(ClaudeScreenRecordings, RefusedAsRootShowsNothingOfClaudes)
 // no prefix is a ready box.
 TEST(ClaudeScreenRecordings, NoPrefixBeforeTheBoxReadsAsReady)
 {
-    for (const std::string& name : claudeRecordingNames()) {
-        SCOPED_TRACE(name);
-        expectNoPrefixBeforeTheBoxReadsAsReady(readClaudeRecording(name));
+    for (const std::string& version : claudeVersions()) {
+        for (const std::string& name : claudeRecordingNames(version)) {
+            SCOPED_TRACE("claude " + version + ": " + name);
+            expectNoPrefixBeforeTheBoxReadsAsReady(readClaudeRecording(version, name));
+        }
     }
 }
 
+// Every recording is one the table knows, at every size, so a scenario added
+// is looked at here too; the suspension and the refusal as root are recorded
+// at one size (the refusal only where the recording ran as root).
 TEST(ClaudeScreenRecordings, NothingIsLeftUnnamed)
 {
-    // Every recording is one this test knows: a new one is looked at here too.
-    const std::vector<std::string> known = {
-        "api-key-100x30",  "api-key-80x24",  "bypass-no-100x30",    "bypass-no-80x24",    "ctrl-z-100x30",
-        "early-keys-100x30", "early-keys-80x24", "first-start-100x30", "first-start-80x24", "ready-100x30",
-        "ready-80x24",     "root-refused-100x30", "trust-escape-100x30", "trust-escape-80x24", "trust-no-100x30",
-        "trust-no-80x24",
-    };
-    EXPECT_EQ(claudeRecordingNames(), known);
+    for (const std::string& version : claudeVersions()) {
+        SCOPED_TRACE("claude " + version);
+        std::vector<std::string> known;
+        for (const std::string& scenario : claudeScenariosOf(version)) {
+            for (const std::string& size : claudeRecordedSizes())
+                known.push_back(scenario + "-" + size);
+        }
+        known.push_back("ctrl-z-100x30");
+        std::vector<std::string> names = claudeRecordingNames(version);
+        std::erase(names, "root-refused-100x30");
+        std::sort(known.begin(), known.end());
+        EXPECT_EQ(names, known);
+    }
 }
 
 // Screens built by hand, for what the recordings do not hold.
@@ -95,11 +115,33 @@ TEST(ClaudeScreenRows, TheBoxAndTheCursor)
         {"a row of other text inside", {"", line, prompt, "text", line}, 2, 2, nothingKnown()},
         {"a menu, the box gone", {line, " Do it?", " " + prompt + " 1. Yes", "   2. No", "", " Enter to confirm"}, 1,
          2, asking(Question::other)},
-        {"a chosen option alone", {"", "  " + prompt + " 12. Twelve"}, 0, 0, asking(Question::other)},
+        {"a menu without numbers or a footer", {line, " Go on?", "  " + prompt + " No, stop", "    Yes, go on"}, 2, 2,
+         asking(Question::other)},
+        {"options with descriptions between them",
+         {"  " + prompt + " Keep", "      the files as they are", "    Delete", "      every file"}, 0, 0,
+         asking(Question::other)},
+        {"the footer in lower case", {" " + prompt + " Yes", "", " enter to confirm \xC2\xB7 esc to cancel"}, 0, 0,
+         asking(Question::other)},
+        {"a chosen option alone", {"", "  " + prompt + " 12. Twelve"}, 0, 0, nothingKnown()},
+        {"options that do not line up", {"  " + prompt + " Yes", "      No", "  and more"}, 0, 0, nothingKnown()},
         {"a message that reads like a menu, above the box",
          {prompt + " 1. do this", "", line, prompt, line, status}, 2, 3, readyPrompt()},
-        {"a message that reads like a menu, the cursor elsewhere", {prompt + " 1. do this", "", "% "}, 2, 2,
-         asking(Question::other)},
+        {"a message sent and its reply (column 0), the cursor elsewhere",
+         {prompt + " hello there", "  \xE2\x8E\xBF  Not logged in", "% "}, 2, 2, nothingKnown()},
+        {"a list under the box, the cursor elsewhere",
+         {line, prompt + " /", line, "  " + prompt + " /add-dir   Add a directory", "    /clear     Clear"}, 0, 4,
+         nothingKnown()},
+        {"the questions' words in either case",
+         {" Quick safety check: Is this a project you created or one you trust?", " " + prompt + " No, exit",
+          "   Yes, I trust this folder"},
+         0, 0, asking(Question::folderTrust)},
+        {"the warning's words", {"  WARNING: Claude Code running in Bypass Permissions mode", "  " + prompt + " No, exit",
+                                 "    Yes, I accept"},
+         0, 0, asking(Question::bypassPermissions)},
+        {"the API key's words", {"  Do you want to use this API key?", "  " + prompt + " Yes", "    No (recommended)"},
+         0, 0, asking(Question::apiKey)},
+        {"shell mode", {"", line, "!", line, status}, 2, 2, boxWith("!")},
+        {"shell mode with a command", {"", line, "! ls", line, status}, 4, 2, boxWith("!ls")},
         {"the cursor off the screen", {"", line, prompt, line}, 2, 9, nothingKnown()},
         {"an empty screen", {}, 0, 0, nothingKnown()},
     };
@@ -122,6 +164,45 @@ TEST(ClaudeScreenRows, TheLiveScreenNotTheScrolledView)
     ASSERT_TRUE(recognizeClaudeScreen(terminal).isReadyPrompt());
     terminal.buffer().yDisp = 0;
     EXPECT_TRUE(recognizeClaudeScreen(terminal).isReadyPrompt());
+}
+
+// The box through the emulator, with the attributes claude draws in it: its
+// faint placeholder and its own cursor in reverse video are no text of the
+// person's; what is not faint is.
+TEST(ClaudeScreenRows, ClaudesFaintTextIsNotThePersons)
+{
+    std::string line;
+    for (int i = 0; i < 40; ++i)
+        line += "\xE2\x94\x80";
+    const std::string sign = "\xE2\x9D\xAF\xC2\xA0"; // claude's prompt: the sign and a no-break space
+    struct Case {
+        const char* name;
+        std::string box; // the prompt row's bytes after the sign
+        int cursor;      // the cursor's column
+        ClaudeScreen expected;
+    };
+    const std::vector<Case> table = {
+        {"the placeholder, its first letter claude's cursor", "\x1b[7mO\x1b[0;2mnce fixed, resend your message\x1b[0m", 2,
+         readyPrompt()},
+        {"the placeholder without a cursor of claude's", "\x1b[2mTry \"fix the build\"\x1b[0m", 2, readyPrompt()},
+        {"claude's cursor alone, a blank in reverse video", "\x1b[7m \x1b[0m", 2, readyPrompt()},
+        {"the person's text under claude's cursor", "\x1b[7mh\x1b[0mello", 2, boxWith("hello")},
+        {"one letter of the person's under claude's cursor", "\x1b[7mh\x1b[0m", 2, boxWith("h")},
+        {"the person's text, claude's cursor after it", "fix it\x1b[7m \x1b[0m", 8, boxWith("fix it")},
+        {"the person's text and a faint suggestion after it", "fix\x1b[2m the build\x1b[0m", 5, boxWith("fix")},
+        {"the person's text, not faint, bold", "\x1b[1mhello\x1b[0m", 7, boxWith("hello")},
+        {"wide characters of the person's", "\xEA\xB3\xA0\xEC\xB3\x90", 6, boxWith("\xEA\xB3\xA0\xEC\xB3\x90")},
+        {"a wide faint placeholder", "\x1b[7m\xEC\x98\x88\x1b[0;2m\xEC\x8B\x9C\x1b[0m", 2, readyPrompt()},
+        {"the placeholder, the cursor not at the box's start", "\x1b[2mplaceholder\x1b[0m", 5, boxWith("")},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.name);
+        Terminal terminal(40, 6);
+        terminal.feedText("\x1b[2;1H" + line + "\x1b[3;1H" + sign + c.box + "\x1b[4;1H" + line + "\x1b[5;1H  status\x1b[3;" +
+                          std::to_string(c.cursor + 1) + "H");
+        const ClaudeScreen screen = recognizeClaudeScreen(terminal);
+        EXPECT_EQ(screen, c.expected) << describe(screen);
+    }
 }
 
 } // namespace

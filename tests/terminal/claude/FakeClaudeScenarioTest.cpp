@@ -1,8 +1,9 @@
 // The fake `claude` (tests/fakes/bin/claude) through the scenarios the real
 // CLI was recorded in (scenarios/*.script), by the same recorder, at the same
-// sizes, with the questions and the home each scenario had: at every marked
-// moment its screen must be recognised as the real one's was, nothing before
-// its box may read as a ready box, and it must end as the real one ended.
+// sizes, with the questions and the home each scenario had, in the mode of
+// every version it plays that was recorded: at every marked moment its screen
+// must be recognised as that version's was, nothing before its box may read
+// as a ready box, and it must end as the real one ended.
 #include "ClaudeMoments.h"
 #include "Recording.h"
 
@@ -44,6 +45,7 @@ std::vector<std::string> scenarioNames()
 // one that an earlier run answered the questions in, as scripts/record-claude.sh
 // records the real one.
 struct Recorded {
+    std::string version;
     std::string scenario;
     std::string size;
     std::string home;
@@ -51,7 +53,11 @@ struct Recorded {
     bool inShell = false;               // in an interactive zsh, the fake first in PATH
     pid_t pid = -1;
 
-    std::string recordingPath(const fs::path& folder) const { return (folder / (scenario + "-" + size + ".rec")).string(); }
+    std::string name() const { return scenario + "-" + size; }
+    std::string recordingPath(const fs::path& folder) const
+    {
+        return (folder / (version + "-" + name() + ".rec")).string();
+    }
 };
 
 class FakeClaudeScenarios : public ::testing::Test {
@@ -98,6 +104,7 @@ protected:
                                          "TERM=xterm-256color",
                                          "LANG=C.UTF-8",
                                          "FAKE_CLAUDE_QUESTIONS=trust apikey bypass",
+                                         "FAKE_CLAUDE_VERSION=" + run.version,
                                          // The recorded CLI had no login.
                                          "FAKE_CLAUDE_LOGGED_OUT=1"};
         args.insert(args.end(), run.variables.begin(), run.variables.end());
@@ -126,7 +133,7 @@ protected:
             int status = 0;
             ASSERT_EQ(::waitpid(run.pid, &status, 0), run.pid);
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                << run.scenario << "-" << run.size << " did not go as scripted; see its end in "
+                << run.version << " " << run.name() << " did not go as scripted; see its end in "
                 << run.recordingPath(folder_);
         }
     }
@@ -147,6 +154,9 @@ std::string ending(const Recording& recording)
     return modes + " / " + exit;
 }
 
+// The versions the fake plays (FAKE_CLAUDE_VERSION).
+const std::vector<std::string> kFakeVersions = {"2.1.197", "2.1.346"};
+
 TEST_F(FakeClaudeScenarios, ShowWhatTheRealOneShowsAtEveryMarkedMoment)
 {
     const std::vector<std::string> scenarios = scenarioNames();
@@ -154,34 +164,43 @@ TEST_F(FakeClaudeScenarios, ShowWhatTheRealOneShowsAtEveryMarkedMoment)
     // First the scenarios of new homes, then those of the homes whose
     // questions the first start answered (the API key's only there).
     std::vector<Recorded> first, again;
-    for (const std::string& size : claudeRecordedSizes()) {
-        const std::string answered = home("first-" + size);
-        for (const std::string& scenario : scenarios) {
-            if (scenario == "ctrl-z")
-                continue;
-            if (scenario == "first-start")
-                first.push_back({scenario, size, answered, {}});
-            else if (scenario == "ready" || scenario == "early-keys")
-                again.push_back({scenario, size, answered, {}});
-            else if (scenario == "api-key")
-                again.push_back({scenario, size, answered, {"ANTHROPIC_API_KEY=" + kApiKey}});
-            else
-                first.push_back({scenario, size, home(scenario + "-" + size), {}});
+    for (const std::string& version : claudeVersions()) {
+        if (std::find(kFakeVersions.begin(), kFakeVersions.end(), version) == kFakeVersions.end())
+            continue;
+        const std::vector<std::string> recorded = claudeRecordingNames(version);
+        auto wasRecorded = [&](const std::string& name) {
+            return std::find(recorded.begin(), recorded.end(), name) != recorded.end();
+        };
+        for (const std::string& size : claudeRecordedSizes()) {
+            const std::string answered = home(version + "-first-" + size);
+            for (const std::string& scenario : scenarios) {
+                // ctrl-z runs in a shell, below.
+                if (scenario == "ctrl-z" || !wasRecorded(scenario + "-" + size))
+                    continue;
+                if (scenario == "first-start")
+                    first.push_back({version, scenario, size, answered, {}});
+                else if (scenario == "ready" || scenario == "early-keys" || scenario == "after-error")
+                    again.push_back({version, scenario, size, answered, {}});
+                else if (scenario == "api-key")
+                    again.push_back({version, scenario, size, answered, {"ANTHROPIC_API_KEY=" + kApiKey}});
+                else
+                    first.push_back({version, scenario, size, home(version + "-" + scenario + "-" + size), {}});
+            }
         }
+        if (wasRecorded("ctrl-z-100x30"))
+            again.push_back({version, "ctrl-z", "100x30", (folder_ / (version + "-first-100x30")).string(), {}, true});
     }
-    if (std::find(scenarios.begin(), scenarios.end(), "ctrl-z") != scenarios.end())
-        again.push_back({"ctrl-z", "100x30", (folder_ / "first-100x30").string(), {}, true});
+    ASSERT_FALSE(first.empty());
     runAll(first);
     runAll(again);
 
     for (const std::vector<Recorded>* runs : {&first, &again}) {
         for (const Recorded& run : *runs) {
-            const std::string name = run.scenario + "-" + run.size;
-            SCOPED_TRACE("the fake in " + name);
+            SCOPED_TRACE("the fake as " + run.version + " in " + run.name());
             const Recording recording = readRecording(run.recordingPath(folder_));
-            expectMoments(run.scenario, recording);
+            expectMoments(run.version, run.scenario, recording);
             expectNoPrefixBeforeTheBoxReadsAsReady(recording);
-            EXPECT_EQ(ending(recording), ending(readClaudeRecording(name)));
+            EXPECT_EQ(ending(recording), ending(readClaudeRecording(run.version, run.name())));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -64,14 +65,66 @@ std::string Recording::outputBefore(std::size_t end) const
     return bytes;
 }
 
-std::string claudeRecordingsDir()
+namespace {
+
+std::string recordingsRoot()
 {
-    return ORVA_CLAUDE_RECORDINGS_DIR;
+    const char* given = std::getenv("ORVA_CLAUDE_RECORDINGS");
+    return given && *given ? given : ORVA_CLAUDE_RECORDINGS_DIR;
 }
 
-Recording readClaudeRecording(const std::string& name)
+std::vector<long> versionNumbers(const std::string& version)
 {
-    return readRecording(claudeRecordingsDir() + "/" + name + ".rec");
+    std::vector<long> numbers;
+    std::istringstream in(version);
+    std::string part;
+    while (std::getline(in, part, '.'))
+        numbers.push_back(std::strtol(part.c_str(), nullptr, 10));
+    return numbers;
+}
+
+} // namespace
+
+bool claudeVersionBefore(const std::string& a, const std::string& b)
+{
+    return versionNumbers(a) < versionNumbers(b);
+}
+
+std::vector<std::string> claudeVersions()
+{
+    std::string wanted;
+    if (const char* given = std::getenv("ORVA_CLAUDE_VERSIONS"))
+        wanted = given;
+    std::replace(wanted.begin(), wanted.end(), ',', ' ');
+    std::vector<std::string> only;
+    std::istringstream in(wanted);
+    for (std::string version; in >> version;)
+        only.push_back(version);
+
+    std::vector<std::string> versions;
+    for (const auto& entry : std::filesystem::directory_iterator(recordingsRoot())) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory() && (only.empty() || std::find(only.begin(), only.end(), name) != only.end()))
+            versions.push_back(name);
+    }
+    std::sort(versions.begin(), versions.end(), claudeVersionBefore);
+    return versions;
+}
+
+std::string newestClaudeVersion()
+{
+    const std::vector<std::string> versions = claudeVersions();
+    return versions.empty() ? std::string() : versions.back();
+}
+
+std::string claudeRecordingsDir(const std::string& version)
+{
+    return recordingsRoot() + "/" + version;
+}
+
+Recording readClaudeRecording(const std::string& version, const std::string& name)
+{
+    return readRecording(claudeRecordingsDir(version) + "/" + name + ".rec");
 }
 
 Recording readRecording(const std::string& path)
@@ -122,10 +175,10 @@ Recording readRecording(const std::string& path)
     return recording;
 }
 
-std::vector<std::string> claudeRecordingNames()
+std::vector<std::string> claudeRecordingNames(const std::string& version)
 {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(claudeRecordingsDir())) {
+    for (const auto& entry : std::filesystem::directory_iterator(claudeRecordingsDir(version))) {
         if (entry.path().extension() == ".rec")
             names.push_back(entry.path().stem().string());
     }

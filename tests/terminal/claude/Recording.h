@@ -33,12 +33,21 @@ struct Recording {
 // Reads a recording from its file; an unreadable file fails the calling test.
 Recording readRecording(const std::string& path);
 
-// The folder of the recordings of the claude CLI of this version.
-std::string claudeRecordingsDir();
-// Reads NAME (e.g. "first-start-100x30") from that folder; an unreadable
-// file fails the calling test.
-Recording readClaudeRecording(const std::string& name);
-// Every recording's name in that folder, sorted.
-std::vector<std::string> claudeRecordingNames();
+// The versions of the claude CLI recorded (a folder each under the
+// recordings' folder, ORVA_CLAUDE_RECORDINGS when set, else the project's),
+// oldest first; ORVA_CLAUDE_VERSIONS, a list of versions apart by blanks or
+// commas, keeps only those.
+std::vector<std::string> claudeVersions();
+// The newest version recorded.
+std::string newestClaudeVersion();
+// Whether version `a` comes before `b` ("2.1.197" before "2.1.346").
+bool claudeVersionBefore(const std::string& a, const std::string& b);
+// The folder of the recordings of one version.
+std::string claudeRecordingsDir(const std::string& version);
+// Reads NAME (e.g. "first-start-100x30") of a version; an unreadable file
+// fails the calling test.
+Recording readClaudeRecording(const std::string& version, const std::string& name);
+// Every recording's name of a version, sorted.
+std::vector<std::string> claudeRecordingNames(const std::string& version);
 
 } // namespace orva::test

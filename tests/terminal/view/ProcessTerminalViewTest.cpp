@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QThread>
@@ -119,6 +121,29 @@ TEST_F(ProcessTerminalViewTest, KeysReachTheChildAndReturnIsACarriageReturn)
     EXPECT_TRUE(waitForScreen("\\r")) << screen();
     view.send(QByteArray("x\n"));
     EXPECT_TRUE(waitForScreen("next:x")) << screen();
+}
+
+// A paste goes the keys' way, counted as the person's bytes, bracketed as
+// the program asked; the end of a bracket inside it arrives as text, and
+// the copy key sends nothing.
+TEST_F(ProcessTerminalViewTest, PasteReachesTheProgramAsThePersonsInput)
+{
+    const QByteArray expected = "\x1B[200~a[201~b\rc\x1B[201~";
+    view.startProcess("/bin/sh",
+                      {"-c", "stty raw -echo; printf '\\033[?2004hready\\r\\n'; "
+                             "printf 'got:%s:\\r\\n' \"$(dd bs=1 count=" + std::to_string(expected.size()) +
+                                 " 2>/dev/null | od -An -tx1 | tr -d ' \\n')\"; exec sleep 30"},
+                      environment());
+    ASSERT_TRUE(waitForScreen("ready")) << screen();
+    ASSERT_TRUE(view.terminal().modes().bracketedPaste);
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\x1B[201~b\nc"));
+    press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, "\x03");
+    press(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, "\x16");
+    EXPECT_TRUE(waitForScreen("got:" + expected.toHex().toStdString() + ":")) << screen();
+    const std::optional<ForegroundReader> reader = view.process().foregroundReader();
+    ASSERT_TRUE(reader.has_value());
+    EXPECT_EQ(reader->personBytes, static_cast<std::uint64_t>(expected.size()));
+    EXPECT_TRUE(view.isRunning());
 }
 
 TEST_F(ProcessTerminalViewTest, CtrlCKeyInterruptsTheProgram)

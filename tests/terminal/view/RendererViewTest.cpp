@@ -481,13 +481,17 @@ TEST_F(RendererViewTest, CursorOnlyOnTheLiveScreen)
     sizeTo(80, 24);
     pushHistory(30);
     view.feedText("\x1B[41G");
-    const QColor live = pixelAtCell(view.renderImage(), 40, 23);
-    EXPECT_NEAR(live.red(), 178, 2);
+    // A pixel of the cursor's bottom edge, which the block and its outline
+    // (the item has no keyboard here) both draw.
+    auto cursorEdge = [&](const QImage& image) {
+        return image.pixelColor(static_cast<int>(view.cellWidth() * 40.5), static_cast<int>(view.cellHeight() * 24) - 1);
+    };
+    EXPECT_NEAR(cursorEdge(view.renderImage()).red(), 178, 2);
     view.scrollTo(0);
-    EXPECT_EQ(pixelAtCell(view.renderImage(), 40, 23), QColor(Qt::black));
+    EXPECT_EQ(cursorEdge(view.renderImage()), QColor(Qt::black));
     view.scrollToBottom();
     view.feedText("\x1B[?25l");
-    EXPECT_EQ(pixelAtCell(view.renderImage(), 40, 23), QColor(Qt::black));
+    EXPECT_EQ(cursorEdge(view.renderImage()), QColor(Qt::black));
 }
 
 TEST_F(RendererViewTest, WideCharacterDrawnOnceFromItsLeftCell)

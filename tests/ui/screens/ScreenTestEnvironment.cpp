@@ -104,6 +104,12 @@ bool ScreenTestHelpers::hasUserDefault(const QString& key) const { return UserDe
 void ScreenTestHelpers::setBoolDefault(const QString& key, bool value) const { UserDefaults::setBool(key, value); }
 void ScreenTestHelpers::removeUserDefault(const QString& key) const { UserDefaults::remove(key); }
 
+void ScreenTestHelpers::setHasXcode(QObject* xcodeService, bool hasXcode) const
+{
+    if (auto* xcode = qobject_cast<XcodeService*>(xcodeService))
+        xcode->setHasXcode(hasXcode);
+}
+
 void ScreenTestHelpers::destroyNow(QObject* object) const { delete object; }
 
 QObject* ScreenTestHelpers::createProjectGuidingViewModel(QObject* owner)

@@ -80,6 +80,9 @@ public:
     // Deletes an object now (as a window closing would).
     Q_INVOKABLE void destroyNow(QObject* object) const;
 
+    // Makes an Xcode service stand for a platform with Xcode or without.
+    Q_INVOKABLE void setHasXcode(QObject* xcodeService, bool hasXcode) const;
+
     // A project-guiding model owned by `owner` whose folder service (with an
     // Xcode service of its own) shows a fake folder panel; the other services
     // are the shared ones. The panel of the last such model is answered with

@@ -566,10 +566,11 @@ TEST(FakeClaude, TurnsTheTerminalRawAndDrawsItsFirstScreenLater)
         double raw, draw;  // the least seconds from the start to raw mode, and from raw mode to the draw
     };
     const QList<Case> cases = {
-        {"as measured", {}, nullptr, 0.3, 1.0},
+        {"as 2.1.346 was measured", {}, nullptr, 0.02, 0.12},
+        {"as 2.1.197 was measured", {QStringLiteral("FAKE_CLAUDE_VERSION=2.1.197")}, nullptr, 0.3, 1.0},
         {"as set", {QStringLiteral("FAKE_CLAUDE_RAW_DELAY=0.6"), QStringLiteral("FAKE_CLAUDE_DRAW_DELAY=0.2")}, nullptr,
          0.6, 0.2},
-        {"a slow start", {}, "slow", 0.3, 3.0},
+        {"a slow start", {}, "slow", 0.02, 3.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -749,7 +750,7 @@ TEST(FakeClaude, DrawsAgainForANewSize)
     };
     const QList<Case> cases = {
         {"the box", QString(), QByteArrayLiteral("hello"), boxWith("hello"), "❯\u00a0hello"},
-        {"a question", QStringLiteral("bypass"), kDown, asking(Question::bypassPermissions), "❯ 2. Yes, I accept"},
+        {"a question", QStringLiteral("bypass"), kDown, asking(Question::bypassPermissions), "❯ Yes, I accept"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -796,6 +797,7 @@ TEST(FakeClaude, AsksItsQuestionsOnlyWhenDue)
         const char* name;
         QString questions;
         std::vector<Start> starts;
+        const char* version = "2.1.197";
     };
     const QString stateA = QStringLiteral("FAKE_CLAUDE_STATE_DIR=state-a"), stateB = QStringLiteral("FAKE_CLAUDE_STATE_DIR=state-b");
     const QString withKeyA = QStringLiteral("ANTHROPIC_API_KEY=") + keyA, withKeyB = QStringLiteral("ANTHROPIC_API_KEY=") + keyB;
@@ -826,6 +828,19 @@ TEST(FakeClaude, AsksItsQuestionsOnlyWhenDue)
           {{withKeyA}, {}}}},
         {"the answers are kept in the state folder", QStringLiteral("trust"),
          {{{stateA}, {{Question::folderTrust, "\r"}}}, {{stateB}, {{Question::folderTrust, "\r"}}}, {{stateA}, {}}}},
+        // 2.1.346 puts "No, exit" first: Return on the trust question leaves.
+        {"2.1.346: Return leaves the trust question; Down, Return trusts", QStringLiteral("trust"),
+         {{{}, {{Question::folderTrust, "\r"}}, 1}, {{}, {{Question::folderTrust, kDown + "\r"}}}, {{}, {}}},
+         "2.1.346"},
+        {"2.1.346: Escape leaves the trust question with status 0", QStringLiteral("trust"),
+         {{{}, {{Question::folderTrust, "\x1b"}}, 0}}, "2.1.346"},
+        {"2.1.346: in order, each answered", QStringLiteral("bypass apikey trust"),
+         {{{withKeyA},
+           {{Question::folderTrust, kDown + "\r"}, {Question::apiKey, "\r"}, {Question::bypassPermissions, kDown + "\r"}}},
+          {{withKeyA}, {}}},
+         "2.1.346"},
+        {"2.1.346: the warning's default leaves", QStringLiteral("bypass"),
+         {{{}, {{Question::bypassPermissions, "\r"}}, 1}}, "2.1.346"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -836,7 +851,8 @@ TEST(FakeClaude, AsksItsQuestionsOnlyWhenDue)
         for (const Start& start : c.starts) {
             SCOPED_TRACE("start " + std::to_string(++number));
             QStringList variables = start.variables;
-            variables << QStringLiteral("FAKE_CLAUDE_QUESTIONS=") + c.questions;
+            variables << QStringLiteral("FAKE_CLAUDE_QUESTIONS=") + c.questions
+                      << QStringLiteral("FAKE_CLAUDE_VERSION=") + c.version;
             for (QString& variable : variables) {
                 if (variable.startsWith(QStringLiteral("FAKE_CLAUDE_STATE_DIR=")))
                     variable = QStringLiteral("FAKE_CLAUDE_STATE_DIR=") + machine.path(variable.section(u'=', 1));
@@ -852,9 +868,13 @@ TEST(FakeClaude, AsksItsQuestionsOnlyWhenDue)
                 ASSERT_EQ(claude.screen(), asking(answer.question)) << rowsOf(claude);
                 // Once drawn whole, the cursor on the sign of the option
                 // chosen at first.
+                const bool newer = std::string_view(c.version) == "2.1.346";
+                // The option chosen at first: "No" of the API key; "Yes" of the
+                // trust question before 2.1.346, else "No, exit".
+                const std::string option = answer.question == Question::apiKey ? (newer ? "No (recommended)" : "2. ")
+                                                                                : (newer ? "No, exit" : "1. ");
                 EXPECT_TRUE(claude.waitFor([&] {
                     const std::string chosen = claude.rows()[static_cast<std::size_t>(claude.cursorY())];
-                    const std::string option = answer.question == Question::apiKey ? "2. " : "1. ";
                     return chosen.find("❯") == static_cast<std::size_t>(claude.cursorX()) &&
                            chosen.find(option) != std::string::npos;
                 })) << rowsOf(claude);
@@ -996,45 +1016,62 @@ TEST(FakeClaude, CtrlZSuspendsItInAShell)
 {
     if (!QFile::exists(QStringLiteral("/bin/zsh")))
         GTEST_SKIP() << "no /bin/zsh";
-    FakeMachine machine;
-    QProcessEnvironment environment = quickStart(machine);
-    environment.insert(QStringLiteral("PATH"), fakesBinDir() + QStringLiteral(":/usr/bin:/bin"));
-    environment.insert(QStringLiteral("TERM"), QStringLiteral("xterm-256color"));
-    TerminalRun shell({QStringLiteral("/bin/zsh"), QStringLiteral("-f"), QStringLiteral("-i")}, environment,
-                      machine.home);
-    ASSERT_TRUE(shell.waitFor([&] { return shell.raw() && !shell.output().isEmpty(); }));
-    shell.type("claude --dangerously-skip-permissions\r");
-    ASSERT_TRUE(shell.waitFor([&] { return shell.screen().isReadyPrompt(); })) << rowsOf(shell);
-    const QList<FakeCall> calls = fakeCallsOfKind(machine.logFile, QStringLiteral("interactive"));
-    ASSERT_EQ(calls.size(), 1);
-    const pid_t claude = static_cast<pid_t>(calls[0].pid);
+    struct Case {
+        const char* version;
+        const char* suspended; // what it says when Ctrl+Z stops it
+        bool drawsWhenContinued; // continued from outside, it draws its box again
+    };
+    const QList<Case> cases = {
+        {"2.1.197", "Claude Code has been suspended. Run `fg` to bring Claude Code back.", false},
+        {"2.1.346", "Claude Code is suspended. Run `fg` to bring it back", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        FakeMachine machine;
+        QProcessEnvironment environment = quickStart(machine, {QStringLiteral("FAKE_CLAUDE_VERSION=") + c.version});
+        environment.insert(QStringLiteral("PATH"), fakesBinDir() + QStringLiteral(":/usr/bin:/bin"));
+        environment.insert(QStringLiteral("TERM"), QStringLiteral("xterm-256color"));
+        TerminalRun shell({QStringLiteral("/bin/zsh"), QStringLiteral("-f"), QStringLiteral("-i")}, environment,
+                          machine.home);
+        ASSERT_TRUE(shell.waitFor([&] { return shell.raw() && !shell.output().isEmpty(); }));
+        shell.type("claude --dangerously-skip-permissions\r");
+        ASSERT_TRUE(shell.waitFor([&] { return shell.screen().isReadyPrompt(); })) << rowsOf(shell);
+        const QList<FakeCall> calls = fakeCallsOfKind(machine.logFile, QStringLiteral("interactive"));
+        ASSERT_EQ(calls.size(), 1);
+        const pid_t claude = static_cast<pid_t>(calls[0].pid);
 
-    shell.type("\x1a");
-    ASSERT_TRUE(shell.waitFor([&] { return processState(claude) == 'T' && shell.shows("zsh: suspended"); }))
-        << rowsOf(shell);
-    EXPECT_TRUE(shell.shows("Claude Code has been suspended. Run `fg` to bring Claude Code back."));
-    EXPECT_FALSE(shell.screen().isReadyPrompt()) << rowsOf(shell);
+        shell.type("\x1a");
+        ASSERT_TRUE(shell.waitFor([&] { return processState(claude) == 'T' && shell.shows("zsh: suspended"); }))
+            << rowsOf(shell);
+        EXPECT_TRUE(shell.shows(c.suspended));
+        EXPECT_FALSE(shell.screen().isReadyPrompt()) << rowsOf(shell);
 
-    shell.type("fg\r");
-    ASSERT_TRUE(shell.waitFor([&] { return shell.screen().isReadyPrompt(); })) << rowsOf(shell);
-    expectClaudeModes(shell.modes());
-    shell.type("back\r");
-    ASSERT_TRUE(shell.waitFor([&] { return sentMessages(machine) == QStringList{QStringLiteral("back")}; }))
-        << rowsOf(shell);
+        shell.type("fg\r");
+        ASSERT_TRUE(shell.waitFor([&] { return shell.screen().isReadyPrompt(); })) << rowsOf(shell);
+        expectClaudeModes(shell.modes());
+        shell.type("back\r");
+        ASSERT_TRUE(shell.waitFor([&] { return sentMessages(machine) == QStringList{QStringLiteral("back")}; }))
+            << rowsOf(shell);
 
-    shell.signalForeground(SIGSTOP);
-    ASSERT_TRUE(shell.waitFor([&] { return shell.shows("suspended (signal)"); })) << rowsOf(shell);
-    shell.type("fg\r");
-    ASSERT_TRUE(shell.waitFor([&] { return processState(claude) != 'T' && shell.shows("continued"); }))
-        << rowsOf(shell);
-    // A key in the shell's line mode reaches it; by the time it is shown in
-    // the box the fake has done whatever it does on being continued.
-    shell.type("more\n");
-    ASSERT_TRUE(shell.waitFor([&] { return shell.shows("❯\u00a0…"); })) << rowsOf(shell);
-    EXPECT_FALSE(shell.screen().isReadyPrompt()) << rowsOf(shell);
-    EXPECT_NE(shell.modes().c_lflag & ICANON, 0u) << "raw again";
-    ::kill(claude, SIGTERM);
-    ASSERT_TRUE(shell.waitFor([&] { return ended(machine, claude); }));
+        shell.signalForeground(SIGSTOP);
+        ASSERT_TRUE(shell.waitFor([&] { return shell.shows("suspended (signal)"); })) << rowsOf(shell);
+        shell.type("fg\r");
+        ASSERT_TRUE(shell.waitFor([&] { return processState(claude) != 'T' && shell.shows("continued"); }))
+            << rowsOf(shell);
+        if (c.drawsWhenContinued) {
+            // Its box under the shell's lines, in the shell's line mode.
+            ASSERT_TRUE(shell.waitFor([&] { return shell.screen().isReadyPrompt(); })) << rowsOf(shell);
+            EXPECT_NE(shell.modes().c_lflag & ICANON, 0u) << "raw again";
+        }
+        // A key in the shell's line mode reaches it; by the time it is shown in
+        // the box the fake has done whatever it does on being continued.
+        shell.type("more\n");
+        ASSERT_TRUE(shell.waitFor([&] { return shell.shows("❯\u00a0…"); })) << rowsOf(shell);
+        EXPECT_FALSE(shell.screen().isReadyPrompt()) << rowsOf(shell);
+        EXPECT_NE(shell.modes().c_lflag & ICANON, 0u) << "raw again";
+        ::kill(claude, SIGTERM);
+        ASSERT_TRUE(shell.waitFor([&] { return ended(machine, claude); }));
+    }
 }
 
 // Without a terminal, standard input is read the same way.

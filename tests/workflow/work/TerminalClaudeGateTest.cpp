@@ -258,9 +258,13 @@ TEST_F(TerminalClaudeGateTest, Sequences)
           verdict(approval, 1), looks(10), step(Step::act), looks(4), comes, looks(1), ready, looks(s), reads,
           looks(8)},
          {{Typed::withInstruction, approval}}, {"claude", "claude"}, State::idle},
-        {"the person typed in the shell before its start: claude not started by itself",
+        {"the person typed in the shell before its start: asked at once, not started by itself",
          {prompt, step(Step::personTypes, 3), asks, looks(10)},
-         {}, {}, State::idle},
+         {}, {}, State::lineNotEmpty},
+        {"typed first, then the person says the line is empty: started once",
+         {prompt, step(Step::personTypes, 3), asks, looks(10), step(Step::act), looks(4), comes, looks(1), ready,
+          looks(s), looks(20)},
+         {}, {"claude"}, State::idle},
         {"a program of the person's in front: nothing typed, said",
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), exits, prompt, looks(2), step(Step::otherComes),
           verdict(approval, 1), looks(20)},
@@ -327,8 +331,12 @@ TEST_F(TerminalClaudeGateTest, Sequences)
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), exits, step(Step::shellEnds), verdict(approval, 1),
           looks(3), step(Step::act)},
          {}, {"claude"}, State::waiting, 1},
-        {"a slow start: still waiting, in other words",
-         {prompt, asks, looks(4), comes, looks(1), start, step(Step::wait, TerminalClaudeGate::slowAfterMs), looks(1)},
+        {"a slow start: a screen not known for 5 s is said to be one",
+         {prompt, asks, looks(4), comes, looks(1), start, step(Step::wait, TerminalClaudeGate::unsureAfterMs), looks(1)},
+         {}, {"claude"}, State::unsure, 1},
+        {"a box drawn but never still: still waiting after 20 s, in other words",
+         {prompt, asks, looks(4), comes, looks(1), ready, start, step(Step::wait, TerminalClaudeGate::slowAfterMs),
+          ready, looks(1)},
          {}, {"claude"}, State::waiting, 1},
     };
     for (const Row& row : rows) {
@@ -569,16 +577,21 @@ TEST_F(TerminalClaudeGateTest, TheNoticeTheButtonAndTheKeyboard)
     world.addProcess(kClaude, "claude");
     world.fg.processGroup = kClaude;
     world.screen = ClaudeScreen{ClaudeScreen::Kind::question, Question::folderTrust, {}, false};
+    int notices = 0;
+    QObject::connect(gate.get(), &TerminalClaudeGate::stateChanged, [&] { ++notices; });
     looks(1);
     EXPECT_EQ(gate->noticeText(), QStringLiteral("claude가 터미널에서 묻고 있어요. 터미널에서 답해 주세요."));
-    EXPECT_EQ(world.focusMoves, 0) << "nothing held: the keyboard stays where it is";
+    EXPECT_EQ(world.focusMoves, 1) << "a question: the keyboard goes to the terminal";
+    looks(3);
+    EXPECT_EQ(world.focusMoves, 1) << "once for the question";
+    const int before = notices;
     model.startWork();
-    looks(1);
     EXPECT_EQ(gate->noticeText(),
               QStringLiteral("claude가 터미널에서 묻고 있어요. 터미널에서 답하면 기다리던 내용을 보낼게요."));
+    EXPECT_GT(notices, before) << "the panel is told the words changed";
     EXPECT_FALSE(gate->isWaiting());
     EXPECT_TRUE(gate->actionText().isEmpty());
-    EXPECT_EQ(world.focusMoves, 1) << "held at a question: the keyboard goes to the terminal";
+    EXPECT_EQ(world.focusMoves, 2) << "a press held at a question: the keyboard goes back to the terminal";
 
     // The person says no: the notice, its button, and no new claude.
     world.processes.erase(kClaude);
@@ -619,6 +632,72 @@ TEST_F(TerminalClaudeGateTest, TheNoticeTheButtonAndTheKeyboard)
     model.sendPrompt(QStringLiteral("y"));
     EXPECT_EQ(channel.texts, 1);
     EXPECT_TRUE(waitUntil([&] { return channel.returns == 1; }));
+}
+
+// The notice's words follow time and what claude shows, and the panel is
+// told each time they change, also where the state stays the same.
+TEST_F(TerminalClaudeGateTest, TheWordsFollowTime)
+{
+    World world;
+    WorkViewModel model(services);
+    qint64 clock = 0;
+    world.clock = &clock;
+    TerminalClaudeGate::Terminal port;
+    port.look = [&] { return world.look(); };
+    port.process = [&](pid_t pid) { return world.process(pid); };
+    port.session = [&](pid_t) { return world.session(); };
+    port.typeCommand = [&](const QByteArray& command) { world.commands << command; };
+    port.typeForClaude = [&](const QByteArray& bytes, pid_t) { world.typed << bytes; };
+    TerminalClaudeGate gate(&model, port);
+    channel.gate = &gate;
+    gate.setClock([&] { return clock; });
+    QStringList told;
+    QObject::connect(&gate, &TerminalClaudeGate::stateChanged, [&] { told << gate.noticeText(); });
+    // Looks for `ms`, claude drawing all the while when `drawing`.
+    auto looksFor = [&](qint64 ms, bool drawing) {
+        for (qint64 at = 0; at < ms; at += TerminalClaudeGate::pollIntervalMs) {
+            clock += TerminalClaudeGate::pollIntervalMs;
+            if (drawing)
+                world.drawn();
+            gate.poll();
+        }
+    };
+    const QString soon = QStringLiteral("claude가 준비되는 대로 보낼게요.");
+    const QString slow = QStringLiteral("claude가 아직 준비되지 않았어요. 터미널을 확인해 주세요. 준비되면 바로 보낼게요.");
+    const QString unsure =
+        QStringLiteral("claude가 준비됐는지 알 수 없어요. 터미널을 확인해 주세요. 입력창이 보이면 바로 보낼게요.");
+
+    gate.startClaudeWhenReady();
+    looksFor(200, false);
+    ASSERT_EQ(world.commands.size(), 1);
+    world.addProcess(kClaude, "claude");
+    world.fg.processGroup = kClaude;
+    world.screen = readyBox();
+    world.drawn();
+    model.startWork();
+    looksFor(TerminalClaudeGate::slowAfterMs - 500, true);
+    EXPECT_EQ(gate.noticeText(), soon);
+    looksFor(1000, true);
+    EXPECT_EQ(gate.state(), State::waiting);
+    EXPECT_EQ(gate.noticeText(), slow) << "the 20 s words at 20 s";
+    EXPECT_EQ(told.count(slow), 1);
+
+    // A screen of claude's that is none known: after 5 s, said so plainly.
+    world.screen = {};
+    looksFor(TerminalClaudeGate::unsureAfterMs - 500, false);
+    EXPECT_NE(gate.noticeText(), unsure);
+    looksFor(1000, false);
+    EXPECT_EQ(gate.state(), State::unsure);
+    EXPECT_EQ(gate.noticeText(), unsure);
+    EXPECT_FALSE(gate.isWaiting());
+    EXPECT_EQ(told.last(), unsure);
+    // Known again: the box, then typed.
+    world.screen = readyBox();
+    world.drawn();
+    looksFor(1000, false);
+    EXPECT_EQ(world.typed.size(), 1);
+    EXPECT_TRUE(waitUntil([&] { return channel.returns == channel.texts; }));
+    channel.gate = nullptr;
 }
 
 } // namespace

@@ -158,7 +158,7 @@ TEST_F(XcodeTest, OpeningTheProjectOfTheSelectedFolder)
     ASSERT_TRUE(test::waitUntil([&] { return finished.count() == 1; }, test::kWaitDeadline));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("[XcodeService] - No Xcode project found in " + empty.toStdString()),
               std::string::npos);
-    EXPECT_EQ(finished.takeFirst(), QVariantList{false});
+    EXPECT_EQ(finished.takeFirst(), QVariantList{QVariant::fromValue(XcodeService::OpenOutcome::NoProject)});
     EXPECT_TRUE(opened.isEmpty());
 
     makeTree(QStringLiteral("empty"), {QStringLiteral("App.xcodeproj/"), QStringLiteral("App.xcworkspace/")});
@@ -167,9 +167,31 @@ TEST_F(XcodeTest, OpeningTheProjectOfTheSelectedFolder)
     // project is found, and it opens on the main thread afterwards.
     EXPECT_TRUE(opened.isEmpty());
     ASSERT_TRUE(test::waitUntil([&] { return finished.count() == 1; }, test::kWaitDeadline));
-    EXPECT_EQ(finished.takeFirst(), QVariantList{true});
+    EXPECT_EQ(finished.takeFirst(), QVariantList{QVariant::fromValue(XcodeService::OpenOutcome::Opened)});
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(empty + QStringLiteral("/App.xcworkspace"))});
     EXPECT_EQ(openedOnThread, QCoreApplication::instance()->thread());
+
+    // No application takes the project (a desktop without one, or no Xcode).
+    xcode.setOpener([](const QUrl&) { return false; });
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(xcode.openXcodeProject());
+    ASSERT_TRUE(test::waitUntil([&] { return finished.count() == 1; }, test::kWaitDeadline));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[XcodeService] - No application opened App.xcworkspace"),
+              std::string::npos);
+    EXPECT_EQ(finished.takeFirst(), QVariantList{QVariant::fromValue(XcodeService::OpenOutcome::NotOpened)});
+}
+
+TEST_F(XcodeTest, SaysWhetherThePlatformHasXcode)
+{
+#ifdef Q_OS_MACOS
+    EXPECT_TRUE(xcode.hasXcode());
+#else
+    EXPECT_FALSE(xcode.hasXcode()) << "only macOS has Xcode";
+#endif
+    QSignalSpy changed(&xcode, &XcodeService::hasXcodeChanged);
+    xcode.setHasXcode(!xcode.hasXcode());
+    xcode.setHasXcode(xcode.hasXcode());
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(XcodeTest, ScreensReadAVerdictWorkedOutOffTheMainThread)

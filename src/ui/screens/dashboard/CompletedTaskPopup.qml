@@ -32,8 +32,10 @@ Item {
     ModalOverlay {
         id: card
         anchors.centerIn: parent
-        width: LayoutMetrics.boardWidthNarrow + 2 * Padding.p20
-        height: stack.implicitHeight + Padding.p16 + Padding.p20
+        // Its own size where the dashboard has room; smaller in a smaller
+        // dashboard, its content scrolling within it.
+        width: ViewRules.overlayLength(LayoutMetrics.boardWidthNarrow + 2 * Padding.p20, root.width)
+        height: ViewRules.overlayLength(stack.implicitHeight + Padding.p16 + Padding.p20, root.height)
         onDismissRequested: root.escapePressed()
 
         // The card's black at 0.7 lies on the dashboard's own background, so
@@ -53,136 +55,155 @@ Item {
             }
         }
 
-        Column {
-            id: stack
-            x: Padding.p20
-            y: Padding.p16
-            width: LayoutMetrics.boardWidthNarrow
+        Flickable {
+            id: scroller
+            objectName: "completedTaskScroller"
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: stack.implicitHeight + Padding.p16 + Padding.p20
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentHeight > height
+            clip: true
 
             Column {
-                width: parent.width
-                padding: Padding.p8
-                spacing: Spacing.s12
+                id: stack
+                x: Padding.p20
+                y: Padding.p16
+                width: card.width - 2 * Padding.p20
 
-                Row {
-                    spacing: Spacing.standard
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "Claude Code가 작업을 완료했어요!"
-                        font: Fonts.headline
-                        color: Colors.white
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "👏"
-                        font.family: Fonts.emojiFamily
-                        font.pixelSize: Fonts.title3.pixelSize
-                    }
-                }
                 Column {
-                    spacing: Spacing.s4
-                    Text {
-                        text: "Xcode에서 생성한 프로젝트를 열어 빌드(⌘ + B)하세요."
-                        font: Fonts.subheadline
-                        color: Colors.white
-                    }
-                    Text {
-                        text: "빌드가 성공하면 아래 문구를 복사해 Claude Code에 붙여 넣으세요."
-                        font: Fonts.subheadline
-                        color: Colors.white
-                    }
-                }
-            }
+                    width: parent.width
+                    padding: Padding.p8
+                    spacing: Spacing.s12
 
-            Item {
-                id: instructionBox
-                width: parent.width
-                height: instruction.implicitHeight + 2 * Padding.p16
-
-                SmoothRect {
-                    anchors.fill: parent
-                    radius: CornerRadius.r8
-                    color: Colors.cardBackground
-                }
-                Text {
-                    id: instruction
-                    x: Padding.p16
-                    y: Padding.p16
-                    width: parent.width - 2 * Padding.p16 - copyButton.width
-                    text: root.selectedText
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.family: Fonts.monospacedFamily
-                    font.pixelSize: 13
-                    color: Colors.white
-                }
-                Item {
-                    id: copyButton
-                    anchors.top: parent.top
-                    anchors.right: parent.right
-                    width: copyIcon.width + 2 * Padding.p8
-                    height: copyIcon.height + 2 * Padding.p8
-
-                    SymbolIcon {
-                        id: copyIcon
-                        anchors.centerIn: parent
-                        name: mark.copied ? "checkmark" : "doc.on.doc"
-                        size: 12
-                        color: mark.copied ? Colors.indigo : Colors.textSecondary
+                    Row {
+                        spacing: Spacing.standard
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Claude Code가 작업을 완료했어요!"
+                            font: Fonts.headline
+                            color: Colors.white
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "👏"
+                            font.family: Fonts.emojiFamily
+                            font.pixelSize: Fonts.title3.pixelSize
+                        }
                     }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: mark.copy(root.selectedText)
+                    Column {
+                        spacing: Spacing.s4
+                        Text {
+                            text: "Xcode에서 생성한 프로젝트를 열어 빌드(⌘ + B)하세요."
+                            font: Fonts.subheadline
+                            color: Colors.white
+                        }
+                        Text {
+                            text: "빌드가 성공하면 아래 문구를 복사해 Claude Code에 붙여 넣으세요."
+                            font: Fonts.subheadline
+                            color: Colors.white
+                        }
                     }
                 }
-            }
-
-            Column {
-                width: parent.width
-                padding: Padding.p8
-                spacing: Spacing.s8
-                Text {
-                    text: "만약, 서버스가 정상 동작하지 않는다면 오류 메시지를 Claude Code에"
-                    font: Fonts.subheadline
-                    color: Colors.white
-                }
-                Text {
-                    text: "붙여넣고 수정 이후 빌드 성공 시 '다음 작업'으로 진행하세요."
-                    font: Fonts.subheadline
-                    color: Colors.white
-                }
-            }
-
-            Item {
-                width: parent.width
-                height: closeButton.height
 
                 Item {
-                    id: closeButton
-                    anchors.right: parent.right
-                    width: closeLabel.implicitWidth + 2 * Padding.p8
-                    height: closeLabel.implicitHeight + 2 * Padding.p6
+                    id: instructionBox
+                    width: parent.width
+                    height: instruction.implicitHeight + 2 * Padding.p16
 
                     SmoothRect {
                         anchors.fill: parent
                         radius: CornerRadius.r8
-                        color: Colors.indigo
+                        color: Colors.cardBackground
                     }
                     Text {
-                        id: closeLabel
-                        anchors.centerIn: parent
-                        text: "닫기"
-                        font: Fonts.title3
+                        id: instruction
+                        x: Padding.p16
+                        y: Padding.p16
+                        width: parent.width - 2 * Padding.p16 - copyButton.width
+                        text: root.selectedText
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Fonts.monospacedFamily
+                        font.pixelSize: 13
                         color: Colors.white
                     }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: root.dismiss()
+                    Item {
+                        id: copyButton
+                        anchors.top: parent.top
+                        anchors.right: parent.right
+                        width: copyIcon.width + 2 * Padding.p8
+                        height: copyIcon.height + 2 * Padding.p8
+
+                        SymbolIcon {
+                            id: copyIcon
+                            anchors.centerIn: parent
+                            name: mark.copied ? "checkmark" : "doc.on.doc"
+                            size: 12
+                            color: mark.copied ? Colors.indigo : Colors.textSecondary
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: mark.copy(root.selectedText)
+                        }
+                    }
+                }
+
+                Column {
+                    width: parent.width
+                    padding: Padding.p8
+                    spacing: Spacing.s8
+                    Text {
+                        text: "만약, 서버스가 정상 동작하지 않는다면 오류 메시지를 Claude Code에"
+                        font: Fonts.subheadline
+                        color: Colors.white
+                    }
+                    Text {
+                        text: "붙여넣고 수정 이후 빌드 성공 시 '다음 작업'으로 진행하세요."
+                        font: Fonts.subheadline
+                        color: Colors.white
+                    }
+                }
+
+                Item {
+                    width: parent.width
+                    height: closeButton.height
+
+                    Item {
+                        id: closeButton
+                        anchors.right: parent.right
+                        width: closeLabel.implicitWidth + 2 * Padding.p8
+                        height: closeLabel.implicitHeight + 2 * Padding.p6
+
+                        SmoothRect {
+                            anchors.fill: parent
+                            radius: CornerRadius.r8
+                            color: Colors.indigo
+                        }
+                        Text {
+                            id: closeLabel
+                            anchors.centerIn: parent
+                            text: "닫기"
+                            font: Fonts.title3
+                            color: Colors.white
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: root.dismiss()
+                        }
                     }
                 }
             }
+        }
+        ScrollTrack {
+            objectName: "completedTaskScrollIndicator"
+            x: card.width - width - Spacing.s6
+            y: Padding.p16
+            width: 4
+            height: card.height - 2 * Padding.p16
+            flickable: scroller
         }
     }
 }

@@ -12,7 +12,8 @@ import Orva.Screens.Dashboard
 // host gives it (1020x800 in the work screen), paints its own background
 // (with the host's `cornerRadius`), and, a modal overlay with a clear
 // backdrop, keeps every click, wheel turn, hover and key to itself; Escape
-// emits dismissRequested(), which its host takes to close it. Its model
+// emits dismissRequested(), which its host takes to close it. In a smaller
+// frame its columns scroll as they do in a large one. Its model
 // follows the monitor's plan while it is open; when the completed count rises
 // and work remains, the model raises the completed-task popup, built anew
 // each time.
@@ -134,7 +135,7 @@ ModalOverlay {
             id: header
             x: (headerBand.width - width) / 2
             y: Padding.p20
-            width: LayoutMetrics.dashboardWidth
+            width: Math.min(LayoutMetrics.dashboardWidth, headerBand.width)
             project: root.project
         }
     }

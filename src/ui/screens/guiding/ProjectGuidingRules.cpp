@@ -80,6 +80,14 @@ QString guideTextAfterPath()
                           "6. 프로젝트 생성 완료 버튼 클릭");
 }
 
+QString noXcodeLine(bool hasXcode)
+{
+    if (hasXcode)
+        return {};
+    return QStringLiteral("이 컴퓨터에는 Xcode가 없어요. 생성한 폴더 안에 '") + guideTextNamePlaceholder()
+           + QStringLiteral(".xcodeproj' 폴더를 직접 만들고 위 버튼을 누르면 다음으로 넘어갈 수 있어요.");
+}
+
 QString guideText(const QString& folderPath)
 {
     return guideTextBeforeName() + guideTextNamePlaceholder() + guideTextBeforePath() + folderPath

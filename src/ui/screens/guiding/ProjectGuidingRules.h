@@ -51,6 +51,12 @@ QString guideTextNamePlaceholder();
 QString guideTextBeforePath();
 QString guideTextAfterPath();
 
+// Under the guide's verification button where the platform has no Xcode to
+// create the project with (`hasXcode` false): there is none here, and a
+// folder named "[프로젝트명].xcodeproj" made in the chosen folder lets the
+// person go on. Empty where there is Xcode.
+QString noXcodeLine(bool hasXcode);
+
 // The box under the verification button.
 enum class ResultBox { none, success, failure };
 

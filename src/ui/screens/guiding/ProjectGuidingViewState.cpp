@@ -2,6 +2,7 @@
 
 #include "workspace/AppGroupMonitorService.h"
 #include "workspace/DirectoryAccessService.h"
+#include "workspace/XcodeService.h"
 
 namespace orva {
 
@@ -35,6 +36,7 @@ void ProjectGuidingViewState::setViewModel(ProjectGuidingViewModel* model)
                                 this, changed)
                      << connect(&model->appGroupMonitorService(), &AppGroupMonitorService::projectChanged, this,
                                 changed)
+                     << connect(&model->xcodeService(), &XcodeService::hasXcodeChanged, this, changed)
                      << connect(model, &ProjectGuidingViewModel::isVerifyingProjectChanged, this, [this] {
                             if (awaitingVerdict_ && viewModel_ && !viewModel_->isVerifyingProject()) {
                                 awaitingVerdict_ = false;
@@ -97,7 +99,9 @@ void ProjectGuidingViewState::update()
     std::optional<Project> plan;
     std::optional<QString> errorMessage;
     std::optional<QString> projectName;
+    bool hasXcode = true;
     if (viewModel_) {
+        hasXcode = viewModel_->xcodeService().hasXcode();
         folder = viewModel_->directoryAccessService().selectedDirectory();
         plan = viewModel_->appGroupMonitorService().project();
         situation.hasFolder = !folder.isEmpty();
@@ -124,13 +128,14 @@ void ProjectGuidingViewState::update()
     const guiding::Display display = guiding::display(situation);
     const QString generationError = viewModel_ ? viewModel_->generationError() : QString();
     if (display == display_ && errorMessage == resultErrorMessage_ && projectName == projectName_
-        && folder == folderPath_ && generationError == generationError_)
+        && folder == folderPath_ && generationError == generationError_ && hasXcode == hasXcode_)
         return;
     display_ = display;
     resultErrorMessage_ = errorMessage;
     projectName_ = projectName;
     folderPath_ = folder;
     generationError_ = generationError;
+    hasXcode_ = hasXcode;
     emit displayChanged();
 }
 

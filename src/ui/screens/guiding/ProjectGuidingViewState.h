@@ -46,6 +46,9 @@ class ProjectGuidingViewState : public QObject {
     // The folder as the folder service holds it, and the guide built on it.
     Q_PROPERTY(QString folderPath READ folderPath NOTIFY displayChanged)
     Q_PROPERTY(QString guideText READ guideText NOTIFY displayChanged)
+    // The line under the guide where this platform has no Xcode; empty
+    // where it has.
+    Q_PROPERTY(QString noXcodeLine READ noXcodeLine NOTIFY displayChanged)
 
     // What the result box is given: the verdict's error text only while a
     // folder is chosen, and the verified project's name.
@@ -78,6 +81,7 @@ public:
     QString retryTitle() const { return guiding::retryTitle(); }
     QString folderPath() const { return folderPath_; }
     QString guideText() const { return guiding::guideText(folderPath_); }
+    QString noXcodeLine() const { return guiding::noXcodeLine(hasXcode_); }
     std::optional<QString> resultErrorMessageValue() const { return resultErrorMessage_; }
     bool hasResultErrorMessage() const { return resultErrorMessage_.has_value(); }
     QString resultErrorMessage() const { return resultErrorMessage_.value_or(QString()); }
@@ -126,6 +130,7 @@ private:
     std::optional<QString> projectName_;
     QString folderPath_;
     QString generationError_;
+    bool hasXcode_ = true;
 };
 
 } // namespace orva

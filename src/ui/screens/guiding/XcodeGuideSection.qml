@@ -6,7 +6,8 @@ import Orva.Screens.Guiding
 import Orva.Screens.Chat
 
 // The guide column of the project-guiding screen: the guide box, the
-// verification button, the result of the last check and the chosen folder
+// verification button (with a line under it on going on without Xcode where
+// there is none), the result of the last check and the chosen folder
 // with its reselect button. It shows where it stands with a scroll indicator
 // at its edge, and its edges fade where more lies beyond them (no line shows
 // cut in half under the header; the fade at the foot says that more
@@ -123,6 +124,19 @@ SlideUpFadeInModifier {
                     isVerifying: root.viewModel.isVerifyingProject
                     onAction: root.viewState.verify()
                 }
+            }
+            // Where there is no Xcode, how to go on without it.
+            Text {
+                objectName: "noXcodeLine"
+                visible: root.viewState.noXcodeLine !== ""
+                width: guideContent.width
+                text: root.viewState.noXcodeLine
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                font: Fonts.callout
+                // The readable grey: 0.4 white reads at 3.8:1 only.
+                color: Colors.gray
             }
             ProjectVerificationResultView {
                 id: resultView

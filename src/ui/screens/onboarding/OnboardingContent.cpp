@@ -5,6 +5,8 @@
 #include <QUuid>
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace orva::onboarding {
 
 namespace C = DesignTokens::Colors;
@@ -43,6 +45,12 @@ QString ideaPlaceholder() { return exampleIdeas().constFirst(); }
 QUrl guideAddress() { return QUrl(QStringLiteral("https://docs.anthropic.com/ko/docs/claude-code/quickstart")); }
 
 bool canContinue(bool installedChecked, bool loggedInChecked) { return installedChecked && loggedInChecked; }
+
+double pageMargin(double pageHeight)
+{
+    const double lacking = std::max(0.0, kPageHeight - pageHeight);
+    return std::max(kSmallestPageMargin, kPageMargin - lacking / 2);
+}
 
 int pageAfterRequest(int current, int requested)
 {

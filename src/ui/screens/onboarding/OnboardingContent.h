@@ -52,12 +52,24 @@ inline constexpr int kPageCount = 3;
 // already shown, or no page at all, changes nothing).
 int pageAfterRequest(int current, int requested);
 
+// A page is laid out for this height, with this much space above its
+// content and below its buttons.
+inline constexpr double kPageHeight = 710;
+inline constexpr double kPageMargin = 80;
+inline constexpr double kSmallestPageMargin = 24;
+
+// The space above a page's content and below its buttons on a page
+// `pageHeight` high: the full margin on a page of the height it is laid out
+// for (or higher); on a lower page each end gives up half of what it lacks,
+// down to the smallest margin (the content then scrolls between them).
+double pageMargin(double pageHeight);
+
 } // namespace onboarding
 
 // The same content for QML: OnboardingContent.samples (a list of objects with
 // id, icon, name, description, color), .exampleIdeas, .ideaPlaceholder,
-// .guideAddress, .pageCount, canContinue(installed, loggedIn) and
-// pageAfterRequest(current, requested).
+// .guideAddress, .pageCount, .pageHeight, canContinue(installed, loggedIn),
+// pageAfterRequest(current, requested) and pageMargin(pageHeight).
 class OnboardingContent : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -67,6 +79,7 @@ class OnboardingContent : public QObject {
     Q_PROPERTY(QString ideaPlaceholder READ ideaPlaceholder CONSTANT)
     Q_PROPERTY(QUrl guideAddress READ guideAddress CONSTANT)
     Q_PROPERTY(int pageCount READ pageCount CONSTANT)
+    Q_PROPERTY(double pageHeight READ pageHeight CONSTANT)
 public:
     using QObject::QObject;
     QVariantList samples() const;
@@ -74,6 +87,8 @@ public:
     QString ideaPlaceholder() const { return onboarding::ideaPlaceholder(); }
     QUrl guideAddress() const { return onboarding::guideAddress(); }
     int pageCount() const { return onboarding::kPageCount; }
+    double pageHeight() const { return onboarding::kPageHeight; }
+    Q_INVOKABLE double pageMargin(double pageHeight) const { return onboarding::pageMargin(pageHeight); }
     Q_INVOKABLE bool canContinue(bool installedChecked, bool loggedInChecked) const
     {
         return onboarding::canContinue(installedChecked, loggedInChecked);

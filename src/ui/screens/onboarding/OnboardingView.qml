@@ -98,13 +98,15 @@ ModalOverlay {
         root.forceActiveFocus()
     }
 
-    // The card: the page dots over a page area 710 high. Nothing clips it, so
-    // a page in motion is drawn outside its outline.
+    // The card: the page dots over a page area 900 wide and 710 high.
+    // Nothing clips the area, so a page in motion is drawn outside its
+    // outline. In a window too small for it the card shrinks, keeping its
+    // margins, and a page's content scrolls above its buttons.
     Item {
         id: card
         objectName: "onboardingCard"
-        width: 900
-        height: indicator.implicitHeight + pageArea.height
+        width: ViewRules.overlayLength(900, root.width)
+        height: ViewRules.overlayLength(indicator.implicitHeight + OnboardingContent.pageHeight, root.height)
         anchors.centerIn: parent
 
         // The ends of the card's focus chain: the keyboard that would go on
@@ -139,7 +141,7 @@ ModalOverlay {
             property Item current: null
             y: indicator.implicitHeight
             width: card.width
-            height: 710
+            height: card.height - indicator.implicitHeight
         }
 
         // The outline over everything the card holds.
@@ -158,6 +160,21 @@ ModalOverlay {
             id: endFence
             onEntered: startFence.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
         }
+    }
+
+    // A control of a page that scrolls is brought into view, ring and all,
+    // when it takes the keyboard.
+    Window.onActiveFocusItemChanged: {
+        const scroller = root.page ? root.page.scroller.flickable : null
+        const item = root.Window.activeFocusItem
+        if (!scroller || !item || !ViewRules.isWithin(item, scroller))
+            return
+        const ring = 8
+        const top = item.mapToItem(scroller.contentItem, 0, 0).y
+        const target = ViewRules.revealOffset(scroller.contentY, scroller.height, top, top + item.height,
+                                              scroller.contentHeight, ring)
+        if (Math.abs(target - scroller.contentY) >= 0.5)
+            scroller.contentY = target
     }
 
     // One page in the page area, with its way in and its way out.

@@ -279,6 +279,20 @@ ModalOverlay {
                     }
                 }
             }
+            // What came of "Xcode 열기" when it did not reach Xcode, under the button.
+            Text {
+                objectName: "xcodeNotice"
+                visible: verdict.xcodeNotice !== ""
+                width: parent.width
+                topPadding: Spacing.s6
+                text: verdict.xcodeNotice
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignRight
+                font: Fonts.caption
+                // The readable grey: 0.4 white reads at 3.7:1 only.
+                color: Colors.gray
+            }
             Item { width: 1; height: 26 }
             Item {
                 width: parent.width
@@ -502,8 +516,9 @@ ModalOverlay {
     Item {
         id: card
         objectName: "popupCard"
-        width: 800
-        height: 600
+        // 800x600, smaller in a smaller window; the content scrolls within it.
+        width: ViewRules.overlayLength(800, root.width)
+        height: ViewRules.overlayLength(600, root.height)
         anchors.centerIn: parent
 
         SmoothRect {

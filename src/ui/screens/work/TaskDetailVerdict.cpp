@@ -252,10 +252,51 @@ void TaskDetailVerdict::submit(QObject* viewModel)
         emit dismissRequested();
 }
 
+QString xcodeOpenNotice(XcodeService::OpenOutcome outcome, bool hasXcode)
+{
+    using Outcome = XcodeService::OpenOutcome;
+    switch (outcome) {
+    case Outcome::Opened:
+        return hasXcode ? QString() : QStringLiteral("이 컴퓨터에는 Xcode가 없어 프로젝트를 기본 앱으로 열었어요.");
+    case Outcome::NoFolder:
+        return QStringLiteral("작업 디렉토리가 선택되지 않아 Xcode를 열 수 없어요.");
+    case Outcome::NoProject:
+        return QStringLiteral("작업 디렉토리에 Xcode 프로젝트(.xcodeproj)가 없어 열 수 없어요.");
+    case Outcome::NotOpened:
+        return hasXcode ? QStringLiteral("Xcode를 열지 못했어요. Xcode가 설치되어 있는지 확인해 주세요.")
+                        : QStringLiteral("이 컴퓨터에는 Xcode가 없어 프로젝트를 열 수 없어요.");
+    }
+    return {};
+}
+
 void TaskDetailVerdict::openXcode(QObject* viewModel)
 {
     if (auto* model = qobject_cast<WorkViewModel*>(viewModel))
-        model->xcodeService().openXcodeProject();
+        openXcode(model->xcodeService());
+}
+
+void TaskDetailVerdict::openXcode(XcodeService& xcode)
+{
+    // A press says only what came of itself.
+    setXcodeNotice({});
+    disconnect(xcodeOpening_);
+    if (!xcode.openXcodeProject()) {
+        setXcodeNotice(xcodeOpenNotice(XcodeService::OpenOutcome::NoFolder, xcode.hasXcode()));
+        return;
+    }
+    xcodeOpening_ = connect(&xcode, &XcodeService::openFinished, this,
+                            [this, &xcode](XcodeService::OpenOutcome outcome) {
+                                disconnect(xcodeOpening_);
+                                setXcodeNotice(xcodeOpenNotice(outcome, xcode.hasXcode()));
+                            });
+}
+
+void TaskDetailVerdict::setXcodeNotice(const QString& notice)
+{
+    if (notice == xcodeNotice_)
+        return;
+    xcodeNotice_ = notice;
+    emit xcodeNoticeChanged();
 }
 
 } // namespace orva

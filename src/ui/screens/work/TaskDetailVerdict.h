@@ -5,6 +5,7 @@
 
 #include "model/ProjectModel.h"
 #include "workflow/WorkViewModel.h"
+#include "workspace/XcodeService.h"
 
 #include <QList>
 #include <QObject>
@@ -30,6 +31,12 @@ QString withoutControlCharacters(const QString& text);
 // a blank, so it cannot end the prompt's line early.
 QString asOneLine(const QString& text);
 
+// What the popup says beside "Xcode 열기" once an opening has ended
+// (`hasXcode`: the platform has Xcode): why the project did not open, or,
+// where there is no Xcode, that the desktop's default application has it;
+// nothing when Xcode took it.
+QString xcodeOpenNotice(XcodeService::OpenOutcome outcome, bool hasXcode);
+
 // The popup's state: per checklist item a "works" and a "fails" verdict, the
 // master box, and the free-text explanation. Both lists always have as many
 // entries as the checklist of the task given first; a later task is ignored,
@@ -51,6 +58,9 @@ class TaskDetailVerdict : public QObject {
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY verdictsChanged)
     Q_PROPERTY(QString buttonTitle READ buttonTitle NOTIFY verdictsChanged)
     Q_PROPERTY(QString additionalInput READ additionalInput WRITE setAdditionalInput NOTIFY additionalInputChanged)
+    // What the last press of "Xcode 열기" came to (xcodeOpenNotice()); empty
+    // before one, while it runs, and when Xcode took the project.
+    Q_PROPERTY(QString xcodeNotice READ xcodeNotice NOTIFY xcodeNoticeChanged)
 
 public:
     using QObject::QObject;
@@ -100,23 +110,30 @@ public:
     // dismissed (also when the model sends nothing).
     void submit(WorkViewModel& viewModel);
     Q_INVOKABLE void submit(QObject* viewModel);
-    // Opens the Xcode project of the chosen folder; the popup stays.
+    // Opens the Xcode project of the chosen folder; the popup stays, and
+    // says what came of it (xcodeNotice).
     Q_INVOKABLE void openXcode(QObject* viewModel);
+    void openXcode(XcodeService& xcode);
+    QString xcodeNotice() const { return xcodeNotice_; }
 
 signals:
     void taskChanged();
     void verdictsChanged();
     void additionalInputChanged();
     void dismissRequested();
+    void xcodeNoticeChanged();
 
 private:
     void failsChanged();
+    void setXcodeNotice(const QString& notice);
 
     std::optional<TaskItem> task_;
     bool isChecked_ = false;
     QList<bool> checks_;
     QList<bool> xChecks_;
     QString additionalInput_;
+    QString xcodeNotice_;
+    QMetaObject::Connection xcodeOpening_;
 };
 
 } // namespace orva

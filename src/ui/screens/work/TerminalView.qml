@@ -178,7 +178,9 @@ FocusScope {
         anchors.top: divider.bottom
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
-        width: LayoutMetrics.terminalWidth
+        // 700 wide, and 24 clear of the panel's edges when the panel is
+        // narrower than that (a smaller window).
+        width: ViewRules.fittedLength(LayoutMetrics.terminalWidth, root.width, Padding.p24)
         focus: true
         viewModel: root.viewModel
         // A stop of the screen's keyboard round that keeps Tab and Shift+Tab

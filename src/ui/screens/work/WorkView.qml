@@ -128,8 +128,10 @@ FocusScope {
                 id: frame
                 objectName: "dashboardFrame"
                 anchors.centerIn: parent
-                width: LayoutMetrics.workWindowWidth
-                height: LayoutMetrics.workWindowHeight
+                // 1020x800, smaller in a smaller window; the dashboard
+                // scrolls within it.
+                width: ViewRules.overlayLength(LayoutMetrics.workWindowWidth, root.width)
+                height: ViewRules.overlayLength(LayoutMetrics.workWindowHeight, root.height)
                 SoftShadow {
                     anchors.fill: parent
                     anchors.margins: -20

@@ -11,6 +11,9 @@ Item {
     readonly property var sceneNames: ["chat_thinking", "chat_long_korean_and_emoji", "chat_error", "chat_completed",
                                        "chat_completed_while_waiting", "chat_answer_while_waiting", "chat_reply_of_a_megabyte",
                                        "chat_field_many_lines", "guide_numbered_code_blank"]
+    // Drawn in the smallest window and in a 1280x800 one too.
+    readonly property var windowScenes: ["chat_long_korean_and_emoji", "chat_error", "chat_completed",
+                                         "chat_field_many_lines"]
     readonly property int sceneWait: 2500
     property Item current: null
     property ScriptedChatViewModel model: null

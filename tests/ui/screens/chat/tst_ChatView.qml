@@ -26,6 +26,15 @@ TestCase {
         }
     }
 
+    // In the smallest window the screens are laid out for.
+    Component {
+        id: smallChatScreen
+        ChatView {
+            width: 1024
+            height: 640
+        }
+    }
+
     Component {
         id: messageRow
         ChatMessageRow {
@@ -226,6 +235,32 @@ TestCase {
         verify(view.documentsButton.activeFocus, "Tab keeps it on the only control")
         compare(documentsSpy.count, 0)
         keyClick(data.key)
+        compare(documentsSpy.count, 1)
+    }
+
+    // In a 1024x640 window, a long interview keeps the answer field, and
+    // then "문서 생성하기", in reach below the turns, which scroll.
+    function test_theFieldAndTheDocumentButtonInTheSmallestWindow() {
+        const turns = []
+        for (let i = 0; i < 6; ++i)
+            turns.push(["Claude", "질문 " + i + ": 어떤 기능이 가장 중요한가요? ".repeat(6)], ["User", "답 " + i])
+        const model = makeModel(turns)
+        const view = createTemporaryObject(smallChatScreen, testCase, { viewModel: model })
+        verify(view)
+        documentsSpy.target = view
+        tryCompare(view.revealer.visibleIds, "length", turns.length, helpers.waitDeadline)
+        verify(view.scroller.contentHeight > view.scroller.height, "the turns scroll")
+        let out = helpers.controlsOutOfReach(view)
+        verify(out.length === 0, "out of reach:\n" + out.join("\n"))
+        verify(view.inputField.mapToItem(view, 0, view.inputField.height).y <= view.height)
+
+        model.setCompleted(true)
+        verify(view.documentsButton.visible)
+        const bottom = view.documentsButton.mapToItem(view, 0, view.documentsButton.height).y
+        verify(bottom <= view.height, "the button ends at " + bottom)
+        out = helpers.controlsOutOfReach(view)
+        verify(out.length === 0, "out of reach:\n" + out.join("\n"))
+        mouseClick(view.documentsButton)
         compare(documentsSpy.count, 1)
     }
 

@@ -1,4 +1,6 @@
 import QtQuick
+import Orva.Design
+import Orva.Components
 import Orva.Workflow
 import Orva.Screens.Dashboard
 import "Plans.js" as Plans
@@ -12,6 +14,13 @@ Item {
                               "four-milestones-scrolled-to-the-end", "scrolled-header-pinned", "long-texts",
                               "popup", "popup-copied"]
     property size sceneSize: Qt.size(1020, 800)
+    // Drawn as the dashboard shows in the smallest window and in a 1280x800
+    // one too: the frame the work screen gives it there.
+    property var windowScenes: ["three-milestones", "long-texts", "popup"]
+    function sceneSizeInWindow(windowSize) {
+        return Qt.size(ViewRules.overlayLength(LayoutMetrics.workWindowWidth, windowSize.width),
+                       ViewRules.overlayLength(LayoutMetrics.workWindowHeight, windowSize.height))
+    }
     property int sceneWait: 300
     property bool sceneReady: false
     property var steps: []

@@ -13,6 +13,9 @@ Item {
                                        "entry_waiting_long", "entry_waiting_long_narrow_window"]
     // What claude says in the failing scenes (the fake's "stdout-only" mode),
     // as the real one says it.
+    // Drawn in the smallest window and in a 1280x800 one too.
+    readonly property var windowScenes: ["entry_idle", "entry_failed_long_error", "entry_ready_multiline_idea",
+                                         "entry_waiting_long"]
     readonly property var reasons: ({
         "entry_failed_logged_out": "",
         "entry_failed_offline": "API Error: Unable to connect to API (ConnectionRefused)",

@@ -40,6 +40,9 @@ Item {
         "choose-folder-writing",
         "set-up-no-verdict", "set-up-scrolled-halfway", "set-up-failure-box", "set-up-failure-box-brought-into-view", "set-up-success-box", "set-up-long-korean-path",
         "choose-folder-written", "ready"]
+    // Drawn in the smallest window and in a 1280x800 one too.
+    property var windowScenes: ["choose-folder-written", "set-up-no-verdict", "set-up-failure-box-brought-into-view",
+                                "set-up-success-box", "ready"]
     property int sceneWait: 300
     property bool sceneReady: reached && settled
 

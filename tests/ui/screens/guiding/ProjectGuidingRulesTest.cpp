@@ -121,6 +121,15 @@ TEST(ProjectGuidingRules, GuideTextCarriesTheFolderPathVerbatim)
     }
 }
 
+TEST(ProjectGuidingRules, WithoutXcodeALineTellsHowToGoOn)
+{
+    EXPECT_EQ(guiding::noXcodeLine(true), QString()) << "where there is Xcode the guide says it all";
+    EXPECT_EQ(guiding::noXcodeLine(false),
+              QStringLiteral("이 컴퓨터에는 Xcode가 없어요. 생성한 폴더 안에 '[프로젝트명].xcodeproj' 폴더를 직접 만들고 "
+                             "위 버튼을 누르면 다음으로 넘어갈 수 있어요."));
+    EXPECT_FALSE(guiding::noXcodeLine(false).contains(QLatin1Char('\n'))) << "one line";
+}
+
 TEST(ProjectGuidingRules, ResultBoxFollowsTheVerdict)
 {
     const QString noProject = XcodeService::noProjectMessage();
@@ -305,6 +314,19 @@ TEST_F(ProjectGuidingViewStateTest, TheEntranceReplaysOnAFolderOrPlanChangeButNo
     writePlan(QStringLiteral("Second"));
     EXPECT_EQ(flag.count(), 5);
     ASSERT_TRUE(waitUntil([&] { return state.isViewAppeared(); }));
+}
+
+TEST_F(ProjectGuidingViewStateTest, TheNoXcodeLineFollowsThePlatform)
+{
+    ProjectGuidingViewModel model(services);
+    ProjectGuidingViewState state;
+    state.setViewModel(&model);
+    xcode.setHasXcode(true);
+    EXPECT_EQ(state.noXcodeLine(), QString());
+    QSignalSpy changed(&state, &ProjectGuidingViewState::displayChanged);
+    xcode.setHasXcode(false);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(state.noXcodeLine(), guiding::noXcodeLine(false));
 }
 
 TEST_F(ProjectGuidingViewStateTest, AnotherFolderClearsAPassedVerification)

@@ -263,6 +263,61 @@ TestCase {
         }, 5000, "the failure box comes into view")
     }
 
+    // Where this platform has no Xcode, a line under the guide's button says
+    // so and how to go on; where it has, the guide says it all.
+    function test_withoutXcodeALineSaysHowToGoOn() {
+        const screen = showColumn(880, helpers.rootPath + "/Without Xcode")
+        const xcode = screen.viewModel.xcodeService
+        helpers.setHasXcode(xcode, false)
+        const line = item(screen, "noXcodeLine")
+        verify(line.visible)
+        compare(line.text, "이 컴퓨터에는 Xcode가 없어요. 생성한 폴더 안에 '[프로젝트명].xcodeproj' 폴더를 직접 만들고 "
+                           + "위 버튼을 누르면 다음으로 넘어갈 수 있어요.")
+        compare(line.textFormat, Text.PlainText)
+        // Under the button it speaks of, above the folder row.
+        const button = item(screen, "verificationButton")
+        const result = item(screen, "directoryPathView")
+        const column = item(screen, "guideScroller").contentItem
+        tryVerify(() => line.mapToItem(column, 0, 0).y >= button.mapToItem(column, 0, button.height).y - 0.5,
+                  helpers.waitDeadline, "under the button")
+        verify(line.mapToItem(column, 0, line.height).y <= result.mapToItem(column, 0, 0).y + 0.5)
+        verify(line.lineCount <= 3, line.lineCount + " lines")
+
+        helpers.setHasXcode(xcode, true)
+        verify(!line.visible)
+    }
+
+    // In the smallest window the screens are laid out for (1024x640), every
+    // section has its buttons in reach, the guide column's by scrolling.
+    function test_everySectionInTheSmallestWindow() {
+        const screen = showScreen()
+        screen.width = 1024
+        screen.height = 640
+        tryCompare(AppGroupMonitorService, "hasProject", true, helpers.waitDeadline)
+        tryVerify(() => findChild(screen, "folderButton") !== null && screen.isViewAppeared, helpers.waitDeadline)
+        waitForRendering(screen)
+        let out = helpers.controlsOutOfReach(screen)
+        verify(out.length === 0, "the folder card: out of reach:\n" + out.join("\n"))
+
+        const folder = helpers.rootPath + "/Small Window"
+        chooseFolder(screen, item(screen, "folderButton"), folder)
+        tryVerify(() => findChild(screen, "guideColumn") !== null)
+        tryCompare(item(screen, "guideColumn"), "opacity", 1, helpers.waitDeadline)
+        waitForRendering(screen)
+        const scroller = item(screen, "guideScroller")
+        verify(scroller.contentHeight > scroller.height, "the column scrolls")
+        out = helpers.controlsOutOfReach(screen)
+        verify(out.length === 0, "the guide column: out of reach:\n" + out.join("\n"))
+
+        verify(helpers.makeFolder(folder + "/App.xcodeproj"))
+        verifyProject(screen)
+        tryVerify(() => findChild(screen, "completionSection") !== null, helpers.waitDeadline)
+        tryCompare(screen, "isViewAppeared", true, helpers.waitDeadline)
+        waitForRendering(screen)
+        out = helpers.controlsOutOfReach(screen)
+        verify(out.length === 0, "the completion: out of reach:\n" + out.join("\n"))
+    }
+
     // As drawn: the colour's alpha times every opacity above the item.
     function drawnColor(item, color) {
         let alpha = color.a

@@ -123,6 +123,26 @@ TEST(Pages, ARequestMovesOnlyToAnotherPage)
 
 // Every symbol name the onboarding's QML files and sample rows draw is in the
 // symbol table (an unknown name would leave an empty square).
+TEST(Pages, KeepLessMarginOnALowerPage)
+{
+    struct Case {
+        const char* name;
+        double pageHeight, margin;
+    };
+    const QList<Case> cases = {
+        {"the height a page is laid out for", 710, 80},
+        {"higher", 900, 80},
+        {"20 lower: 10 off each end", 690, 70},
+        {"34 lower (in a 1280x800 window)", 676, 63},
+        {"in the smallest window", 516, 24},
+        {"never below the smallest margin", 100, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(onboarding::pageMargin(c.pageHeight), c.margin);
+    }
+}
+
 TEST(Symbols, EveryNameThePagesDrawIsInTheTable)
 {
     const QStringList known = knownSymbolNames();

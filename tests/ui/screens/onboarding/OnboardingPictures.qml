@@ -25,6 +25,8 @@ Item {
         "controls",
         "guide_box_2x",
     ]
+    // Drawn in the smallest window and in a 1280x800 one too.
+    property var windowScenes: ["page0_welcome", "page1_requirement_both", "page2_start_guide", "page2_keyboard_on_start"]
     property int sceneWait: 900
     property string scene: ""
 

@@ -294,6 +294,76 @@ TEST_P(SubmitTest, XcodeOpensTheProjectAndKeepsThePopup)
 
 INSTANTIATE_TEST_SUITE_P(ForceShowAsPlanned, SubmitTest, ::testing::Values(false, true));
 
+// What the popup says beside "Xcode 열기" once a press has come to an end,
+// through the real lookup of the chosen folder, on a platform with Xcode and
+// on one without.
+TEST(TaskDetailVerdict, SaysBesideXcodeWhatCameOfOpeningIt)
+{
+    enum Folder { none, empty, withProject };
+    struct Case {
+        const char* name;
+        Folder folder;
+        bool applicationTakesIt;
+        bool hasXcode;
+        QString notice;
+    };
+    const QString noFolder = QStringLiteral("작업 디렉토리가 선택되지 않아 Xcode를 열 수 없어요.");
+    const QString noProject = QStringLiteral("작업 디렉토리에 Xcode 프로젝트(.xcodeproj)가 없어 열 수 없어요.");
+    const QList<Case> cases = {
+        {"Xcode opens the project", withProject, true, true, QString()},
+        {"Xcode does not take it", withProject, false, true,
+         QStringLiteral("Xcode를 열지 못했어요. Xcode가 설치되어 있는지 확인해 주세요.")},
+        {"no Xcode: the desktop's application opens it", withProject, true, false,
+         QStringLiteral("이 컴퓨터에는 Xcode가 없어 프로젝트를 기본 앱으로 열었어요.")},
+        {"no Xcode and no application for it", withProject, false, false,
+         QStringLiteral("이 컴퓨터에는 Xcode가 없어 프로젝트를 열 수 없어요.")},
+        {"no folder chosen", none, true, true, noFolder},
+        {"no folder chosen, no Xcode", none, true, false, noFolder},
+        {"a folder without a project", empty, true, true, noProject},
+        {"a folder without a project, no Xcode", empty, true, false, noProject},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempContext context;
+        auto panel = std::make_shared<FakeFolderPanel>();
+        DirectoryAccessService folders{panel, [](const QString&) { return true; }};
+        XcodeService xcode{folders};
+        xcode.setHasXcode(c.hasXcode);
+        int opened = 0;
+        xcode.setOpener([&](const QUrl&) {
+            ++opened;
+            return c.applicationTakesIt;
+        });
+        if (c.folder != none) {
+            const QString folder = context.root() + QStringLiteral("/App Folder");
+            QDir().mkpath(folder + (c.folder == withProject ? QStringLiteral("/Habit.xcodeproj") : QString()));
+            chooseFolderThroughPanel(folders, *panel, folder);
+        }
+        TaskDetailVerdict verdict(checklistTask(1));
+        QSignalSpy dismissed(&verdict, &TaskDetailVerdict::dismissRequested);
+        QSignalSpy said(&verdict, &TaskDetailVerdict::xcodeNoticeChanged);
+        verdict.openXcode(xcode);
+        if (c.folder != none) {
+            // The folder is walked off the main thread: nothing is said until it ends.
+            EXPECT_EQ(verdict.xcodeNotice(), QString());
+            if (c.folder == withProject)
+                ASSERT_TRUE(waitUntil([&] { return opened > 0; }));
+            else
+                ASSERT_TRUE(waitUntil([&] { return said.count() > 0; }));
+        }
+        EXPECT_EQ(verdict.xcodeNotice(), c.notice);
+        EXPECT_EQ(opened, c.folder == withProject ? 1 : 0);
+        EXPECT_EQ(dismissed.count(), 0) << "the popup stays";
+
+        // Pressed again, it says only what came of the new press.
+        if (!c.notice.isEmpty()) {
+            verdict.openXcode(xcode);
+            EXPECT_TRUE(c.folder == none || verdict.xcodeNotice().isEmpty());
+            ASSERT_TRUE(waitUntil([&] { return verdict.xcodeNotice() == c.notice; }));
+        }
+    }
+}
+
 TEST(ProjectCompletionRule, PlanSequences)
 {
     const std::optional<Project> none;

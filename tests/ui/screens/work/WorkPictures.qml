@@ -20,17 +20,30 @@ Item {
         "terminal_missingBanner", "terminal_grantedBanner", "terminal_claudeWaiting", "terminal_claudeAsking",
         "terminal_claudeEnded", "terminal_planUnreadableAndAsking",
         "popup_fresh", "popup_allWorking", "popup_item0Failing", "popup_failingWithExplanation",
-        "popup_emptyChecklist", "popup_longTexts", "popup_longTexts_scrolled", "popup_20000_items", "popup_20000_items_files",
+        "popup_emptyChecklist", "popup_xcodeNotice", "popup_longTexts", "popup_longTexts_scrolled", "popup_20000_items", "popup_20000_items_files",
         "screen_noProject", "screen_withProject", "screen_dashboard", "screen_dashboard_1000_tasks",
         "screen_dashboard_titles_of_a_million", "screen_popup_titles_of_a_million",
         "screen_taskPopup", "screen_completion",
-        "screen_planUnreadable_lastGoodPlan", "screen_planUnreadable_noPlan"
+        "screen_planUnreadable_lastGoodPlan", "screen_planUnreadable_noPlan",
+        // Last: they make the window active, which the scenes before do not
+        // have (their terminal has no keyboard, its cursor is hollow).
+        "terminal_selection_withKeyboard", "terminal_selection_withoutKeyboard"
     ]
+    // Drawn in the smallest window and in a 1280x800 one too.
+    property var windowScenes: ["screen_withProject", "screen_dashboard", "screen_taskPopup", "screen_completion",
+                                "terminal_claudeAsking", "popup_xcodeNotice", "popup_longTexts", "popup_failingWithExplanation"]
     property int sceneWait: 2500
     property bool sceneReady: false
     property string expectedName: ""
     property int callsBefore: 0
     property bool wantsClaude: false
+    // What is done to a terminal scene once claude has answered: claude is
+    // quit (it draws a cursor of its own and hides the terminal's), then
+    // "select" drags over part of its answer with the keyboard in the
+    // terminal, "selectElsewhere" then gives the keyboard to another item.
+    property string terminalStep: ""
+    // 1 once "/exit" is typed, 2 once Return is, then the ticks since claude ended.
+    property int exitPhase: 0
     // A terminal scene with the notice the panel shows once an approval waits
     // for `claude`: "waiting" (a slow start), "asking" (its trust question),
     // "ended" (its bypass warning declined).
@@ -150,6 +163,8 @@ Item {
         sceneReady = false
         wantsClaude = false
         wantsNotice = ""
+        terminalStep = ""
+        exitPhase = 0
         rig.setFakeClaudeStart("")
         rig.setEnvironment("FAKE_CLAUDE_QUESTIONS", "")
         helpers.removePath(helpers.rootPath + "/home/.fake-claude")
@@ -236,6 +251,14 @@ Item {
             rig.setEnvironment("FAKE_CLAUDE_QUESTIONS", "bypass")
             terminalScene(true)
             break
+        case "terminal_selection_withKeyboard":
+            terminalStep = "select"
+            terminalScene(true)
+            break
+        case "terminal_selection_withoutKeyboard":
+            terminalStep = "selectElsewhere"
+            terminalScene(true)
+            break
         case "terminal_planUnreadableAndAsking":
             wantsNotice = "asking"
             rig.setEnvironment("FAKE_CLAUDE_QUESTIONS", "trust")
@@ -247,6 +270,7 @@ Item {
         case "popup_item0Failing":
         case "popup_failingWithExplanation":
         case "popup_emptyChecklist":
+        case "popup_xcodeNotice":
         case "popup_longTexts":
         case "popup_longTexts_scrolled":
         case "popup_20000_items":
@@ -340,6 +364,9 @@ Item {
             popup.verdict.setFails(2, true)
             popup.explanationField.text = "완료 표시를 눌러도 체크가 바뀌지 않아요.\nThread 1: Fatal error: Index out of range"
         }
+        // "Xcode 열기" pressed with no folder chosen: the popup says why.
+        if (kind === "popup_xcodeNotice")
+            popup.verdict.openXcode(popup.viewModel)
         if (kind === "popup_longTexts_scrolled") {
             popup.verdict.setFails(2, true)
             popupStep = "end"
@@ -478,8 +505,16 @@ Item {
             }
             if (root.wantsClaude) {
                 const calls = rig.interactiveCalls()
-                if (calls.length > root.callsBefore && calls[calls.length - 1].lines.indexOf("이 폴더에 무엇이 있나요?") >= 0)
-                    root.sceneReady = true
+                if (calls.length > root.callsBefore && calls[calls.length - 1].lines.indexOf("이 폴더에 무엇이 있나요?") >= 0) {
+                    if (root.terminalStep !== "") {
+                        if (!root.selectInTerminal())
+                            return
+                        root.terminalStep = ""
+                        root.settleTicks = 0
+                    }
+                    if (++root.settleTicks > 3)
+                        root.sceneReady = true
+                }
                 return
             }
             if (root.pendingSidebar && AppGroupMonitorService.hasProject
@@ -517,6 +552,37 @@ Item {
                 root.sceneReady = true
             }
         }
+    }
+
+    // From the start of the question to the middle of claude's answer,
+    // once claude has been quit and the shell's prompt is back.
+    function selectInTerminal() {
+        const view = stage.item.panel.wrapper.terminalView
+        const calls = rig.interactiveCalls()
+        if (rig.isRunning(calls[calls.length - 1].pid)) {
+            if (root.exitPhase === 0 && rig.showsClaudeReadyBox(view)) {
+                root.exitPhase = 1
+                view.send("/exit")
+            } else if (root.exitPhase === 1 && rig.screenText(view).indexOf("/exit") >= 0) {
+                root.exitPhase = 2
+                view.send("\r")
+            }
+            return false
+        }
+        // The shell's prompt drawn.
+        if (++root.exitPhase < 6)
+            return false
+        const rows = rig.screenText(view).split("\n")
+        const question = rows.findIndex(text => text.indexOf("이 폴더에 무엇이 있나요?") >= 0)
+        const answer = rows.findIndex(text => text.indexOf("네, 계획대로") >= 0)
+        if (question < 0 || answer < 0)
+            return false
+        root.Window.window.requestActivate()
+        view.forceActiveFocus()
+        rig.dragInTerminal(view, 2, question, 12, answer)
+        if (root.terminalStep === "selectElsewhere")
+            root.forceActiveFocus()
+        return true
     }
 
     function findTab(item, id) {

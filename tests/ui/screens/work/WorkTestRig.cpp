@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +92,7 @@ QVariantList WorkTestRig::interactiveCalls() const
         entry.insert(QStringLiteral("cwd"), call.cwd);
         entry.insert(QStringLiteral("messages"), call.messages);
         entry.insert(QStringLiteral("lines"), call.lines);
+        entry.insert(QStringLiteral("questions"), call.questions);
         entry.insert(QStringLiteral("done"), call.doneOrder >= 0);
         entry.insert(QStringLiteral("plans"), static_cast<int>(call.plans.size()));
         calls.append(entry);
@@ -157,10 +159,45 @@ QString WorkTestRig::screenText(QObject* terminalView) const
     return rows.join(QLatin1Char('\n'));
 }
 
+QPointF WorkTestRig::cellCenter(QObject* terminalView, int column, int row) const
+{
+    auto* view = qobject_cast<LocalProcessTerminalView*>(terminalView);
+    if (!view)
+        return {};
+    const Buffer& buffer = view->terminal().buffer();
+    return QPointF(view->cellWidth() * (column + 0.5), view->cellHeight() * (buffer.yBase - buffer.yDisp + row + 0.5));
+}
+
+void WorkTestRig::dragInTerminal(QObject* terminalView, int fromColumn, int fromRow, int toColumn, int toRow) const
+{
+    auto* view = qobject_cast<LocalProcessTerminalView*>(terminalView);
+    if (!view)
+        return;
+    // Just inside the cell's left edge: the place between it and the one before.
+    auto edge = [&](int column, int row) {
+        return cellCenter(view, column, row) - QPointF(view->cellWidth() * 0.4, 0);
+    };
+    auto send = [&](QEvent::Type type, QPointF at) {
+        const bool release = type == QEvent::MouseButtonRelease;
+        QMouseEvent event(type, at, at, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          release ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+    };
+    send(QEvent::MouseButtonPress, edge(fromColumn, fromRow));
+    send(QEvent::MouseMove, edge(toColumn, toRow));
+    send(QEvent::MouseButtonRelease, edge(toColumn, toRow));
+}
+
 bool WorkTestRig::showsClaudeReadyBox(QObject* terminalView) const
 {
     auto* view = qobject_cast<LocalProcessTerminalView*>(terminalView);
     return view && recognizeClaudeScreen(view->terminal()).isReadyPrompt();
+}
+
+qint64 WorkTestRig::quietMs(QObject* terminalView) const
+{
+    auto* view = qobject_cast<LocalProcessTerminalView*>(terminalView);
+    return view ? view->outputQuietMs() : 0;
 }
 
 QString WorkTestRig::useRealClaude() const

@@ -3,6 +3,7 @@
 #include "support/FakeFolderPanel.h"
 
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -58,9 +59,16 @@ public:
     Q_INVOKABLE void setEnvironment(const QString& name, const QString& value) const;
     // The rows of a terminal view's live screen, joined by line feeds.
     Q_INVOKABLE QString screenText(QObject* terminalView) const;
+    // The middle of a cell of the live screen, in the view's coordinates.
+    Q_INVOKABLE QPointF cellCenter(QObject* terminalView, int column, int row) const;
+    // A drag of the mouse over a terminal view's live screen, from the left
+    // edge of one cell to the left edge of another.
+    Q_INVOKABLE void dragInTerminal(QObject* terminalView, int fromColumn, int fromRow, int toColumn, int toRow) const;
     // The live screen shows claude's empty input box, as the gate reads it
     // (its rules, its prompt row and the cursor in it).
     Q_INVOKABLE bool showsClaudeReadyBox(QObject* terminalView) const;
+    // Milliseconds since the terminal's program last wrote anything.
+    Q_INVOKABLE qint64 quietMs(QObject* terminalView) const;
 
     // The real claude CLI installed in the build folder (ORVA_REAL_CLAUDE),
     // made the `claude` the terminals find, offline and without a login: a

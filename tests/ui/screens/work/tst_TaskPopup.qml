@@ -91,6 +91,37 @@ TestCase {
         compare(popup.dismissals, 1)
     }
 
+    // "Xcode 열기" that cannot open the project says why, in Korean, under
+    // the button; the popup stays and sends nothing.
+    function test_xcodeSaysWhyItDidNotOpen() {
+        const popup = makePopup(["빌드된다"], [])
+        const notice = findChild(popup, "xcodeNotice")
+        verify(notice)
+        verify(!notice.visible, "nothing said before a press")
+        helpers.setHasXcode(popup.viewModel.xcodeService, false)
+
+        mouseClick(popup.xcodeButton)
+        verify(notice.visible)
+        compare(notice.text, "작업 디렉토리가 선택되지 않아 Xcode를 열 수 없어요.")
+        compare(notice.textFormat, Text.PlainText)
+        const button = popup.xcodeButton.mapToItem(popup.card, 0, 0)
+        // Laid out under the button, ending where it ends, inside the card.
+        tryVerify(() => notice.mapToItem(popup.card, 0, 0).y >= button.y + popup.xcodeButton.height - 0.5,
+                  helpers.waitDeadline, "under the button")
+        const at = notice.mapToItem(popup.card, 0, 0)
+        verify(Math.abs(at.x + notice.width - (button.x + popup.xcodeButton.width)) < 0.5, "ending where the button ends")
+        verify(at.y + notice.height <= popup.card.height)
+        verify(notice.lineCount <= 2, notice.lineCount + " lines")
+        compare(popup.dismissals, 0)
+
+        // A folder without a project: the walk ends, and the popup says so.
+        rig.chooseFolder(helpers.rootPath + "/No Xcode Project")
+        mouseClick(popup.xcodeButton)
+        tryCompare(notice, "text", "작업 디렉토리에 Xcode 프로젝트(.xcodeproj)가 없어 열 수 없어요.", helpers.waitDeadline)
+        verify(notice.visible)
+        compare(popup.dismissals, 0)
+    }
+
     function test_closeSendsNothing() {
         const popup = makePopup(["빌드된다"], [])
         verify(popup.viewModel.forceShowAsPlanned)

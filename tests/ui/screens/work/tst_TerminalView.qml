@@ -43,6 +43,9 @@ TestCase {
     function cleanup() {
         rig.setFakeClaudeStart("")
         rig.setEnvironment("FAKE_CLAUDE_QUESTIONS", "")
+        rig.setEnvironment("FAKE_CLAUDE_VERSION", "")
+        rig.setEnvironment("FAKE_CLAUDE_FAILED_REPLIES", "")
+        rig.setEnvironment("ANTHROPIC_API_KEY", "")
         helpers.removePath(zshrc())
         helpers.removePath(zshLinesLog())
         helpers.removePath(helpers.rootPath + "/home/.fake-claude")
@@ -91,18 +94,23 @@ TestCase {
     function screenHolds(panel, text) {
         return rig.screenText(panel.wrapper.terminalView).indexOf(text) >= 0
     }
+    // The menu's mark on the option, with or without its number.
+    function optionChosen(panel, option) {
+        return new RegExp("❯ (\\d\\. )?" + option).test(rig.screenText(panel.wrapper.terminalView))
+    }
     // claude's empty box, whole (its rules and the cursor in it), as the gate
     // reads the screen: a prompt row alone may be a box still being drawn.
     function waitForBox(panel) {
         tryVerify(() => rig.showsClaudeReadyBox(panel.wrapper.terminalView),
                   helpers.waitDeadline, "claude's box never showed: " + rig.screenText(panel.wrapper.terminalView))
     }
-    // A question drawn by the claude just started: the shell's echo of its
-    // command is gone from the screen (the fake draws it on a cleared one),
-    // so a question left by an earlier claude does not count.
-    function waitForFreshQuestion(panel, text) {
-        tryVerify(() => screenHolds(panel, text) && !screenHolds(panel, claudeCommand), helpers.waitDeadline,
-                  rig.screenText(panel.wrapper.terminalView))
+    // A question (the fake's name for it) asked by the claude `call`, on the
+    // screen: a question left there by an earlier claude does not count, and
+    // the keys typed from now on reach this claude's question.
+    function waitForQuestion(panel, call, question, text) {
+        tryVerify(() => { const c = linesOf(call.pid); return c !== null && c.questions.indexOf(question) >= 0 },
+                  helpers.waitDeadline, "claude " + call.pid + " never asked " + question)
+        tryVerify(() => screenHolds(panel, text), helpers.waitDeadline, rig.screenText(panel.wrapper.terminalView))
     }
     // What the person types into the terminal.
     function type(panel, text) {
@@ -298,33 +306,50 @@ TestCase {
         return ["title", "dollar", "file", "item"].filter(name => helpers.exists(markers + "/" + name))
     }
 
-    // A new folder: the trust question, then the bypass warning, are the
-    // person's. "시작하기" is held, said, the keyboard goes to the terminal;
-    // once the person has answered, the instruction arrives once.
-    function test_claudesQuestionsAreThePersons() {
+    // A new folder with an API key set: the trust question, the API-key
+    // question and the bypass warning are the person's, as each version asks
+    // them (2.1.346 puts "No, exit" first in the trust question). Each is
+    // said; "시작하기" is held, the keyboard goes to the terminal; once the
+    // person has answered, the instruction arrives once.
+    function test_claudesQuestionsAreThePersons_data() {
+        return [
+            { tag: "2.1.346", version: "2.1.346", trustYes: "\x1b[B\r" },
+            { tag: "2.1.197", version: "2.1.197", trustYes: "\r" },
+        ]
+    }
+    function test_claudesQuestionsAreThePersons(data) {
         helpers.setBoolDefault("hasLaunchedBefore", false)
-        rig.setEnvironment("FAKE_CLAUDE_QUESTIONS", "trust bypass")
+        rig.setEnvironment("FAKE_CLAUDE_VERSION", data.version)
+        rig.setEnvironment("FAKE_CLAUDE_QUESTIONS", "trust apikey bypass")
+        rig.setEnvironment("ANTHROPIC_API_KEY", "sk-ant-api03-abcdefghijklmnopqrstuvwxyz-ORVATESTKEY")
         const before = rig.interactiveCalls().length
         const model = rig.createWorkViewModel()
-        rig.chooseFolder(helpers.rootPath + "/Projects/New Folder")
+        rig.chooseFolder(helpers.rootPath + "/Projects/New Folder " + data.version)
         const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
         const gate = panel.wrapper.claudeGate
         const call = waitForClaude(before)
-        waitForFreshQuestion(panel, "Yes, I trust this folder")
-        tryCompare(gate, "noticeText", "claude가 터미널에서 묻고 있어요. 터미널에서 답해 주세요.", helpers.waitDeadline)
+        const asking = "claude가 터미널에서 묻고 있어요. 터미널에서 답해 주세요."
+        const askingHeld = "claude가 터미널에서 묻고 있어요. 터미널에서 답하면 기다리던 내용을 보낼게요."
+        waitForQuestion(panel, call, "trust", "Yes, I trust this folder")
+        tryCompare(gate, "noticeText", asking, helpers.waitDeadline)
+        verify(!gate.isWaiting)
         model.startWork()
-        compare(gate.noticeText, "claude가 터미널에서 묻고 있어요. 터미널에서 답하면 기다리던 내용을 보낼게요.")
+        compare(gate.noticeText, askingHeld)
         verify(panel.wrapper.terminalView.activeFocus, "the keyboard went to the terminal")
         verify(findChild(panel, "claudeNoticeText").visible)
         compare(findChild(panel, "claudeNoticeText").textFormat, Text.PlainText)
         verify(!model.hasLaunchedBefore)
 
+        type(panel, data.trustYes)
+        waitForQuestion(panel, call, "apikey", "Do you want to use this API key?")
+        tryCompare(gate, "noticeText", askingHeld, helpers.waitDeadline)
         type(panel, "\r")
-        tryVerify(() => screenHolds(panel, "Bypass Permissions mode"), helpers.waitDeadline)
+        waitForQuestion(panel, call, "bypass", "Bypass Permissions mode")
         compare(messagesOf(call.pid), [], "typed into a question")
         compare(gate.heldCount, 1)
+        compare(gate.noticeText, askingHeld)
         type(panel, "\x1b[B")
-        tryVerify(() => screenHolds(panel, "❯ 2. Yes, I accept"), helpers.waitDeadline)
+        tryVerify(() => optionChosen(panel, "Yes, I accept"), helpers.waitDeadline)
         type(panel, "\r")
         tryVerify(() => messagesOf(call.pid).length === 1, helpers.waitDeadline, "the instruction never came")
         compare(messagesOf(call.pid), [instructionFor(model)])
@@ -345,7 +370,7 @@ TestCase {
         const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
         const gate = panel.wrapper.claudeGate
         const first = waitForClaude(before)
-        waitForFreshQuestion(panel, "Bypass Permissions mode")
+        waitForQuestion(panel, first, "bypass", "Bypass Permissions mode")
         approvalOf(1).submit(model)
         type(panel, "\r")
         tryVerify(() => !rig.isRunning(first.pid), helpers.waitDeadline)
@@ -360,9 +385,9 @@ TestCase {
         mouseClick(button)
         tryVerify(() => callsAfter(before).length === 2, helpers.waitDeadline, "not started again")
         const second = callsAfter(before)[1]
-        waitForFreshQuestion(panel, "Bypass Permissions mode")
+        waitForQuestion(panel, second, "bypass", "Bypass Permissions mode")
         type(panel, "\x1b[B")
-        tryVerify(() => screenHolds(panel, "❯ 2. Yes, I accept"), helpers.waitDeadline)
+        tryVerify(() => optionChosen(panel, "Yes, I accept"), helpers.waitDeadline)
         type(panel, "\r")
         tryVerify(() => messagesOf(second.pid).length === 1, helpers.waitDeadline)
         compare(messagesOf(second.pid), [instructionFor(model) + "\n" + approval])
@@ -387,6 +412,82 @@ TestCase {
         tryVerify(() => messagesOf(call.pid).length === 1, helpers.waitDeadline)
         compare(messagesOf(call.pid), [instructionFor(model)])
         tryVerify(() => !gate.showsNotice, helpers.waitDeadline)
+        panel.destroy()
+        waitForNoChildren()
+    }
+
+    // After an error reply, claude leaves a faint placeholder in its empty
+    // box ("Once fixed, resend your message"): no text of the person's, so
+    // an approval goes at once, and arrives once.
+    function test_theBoxAfterAnErrorReplyIsEmpty() {
+        helpers.setBoolDefault("hasLaunchedBefore", false)
+        rig.setEnvironment("FAKE_CLAUDE_FAILED_REPLIES", "1")
+        const before = rig.interactiveCalls().length
+        const model = rig.createWorkViewModel()
+        const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
+        const gate = panel.wrapper.claudeGate
+        const call = waitForClaude(before)
+        model.startWork()
+        tryVerify(() => messagesOf(call.pid).length === 1, helpers.waitDeadline)
+        tryVerify(() => screenHolds(panel, "Once fixed, resend your message"), helpers.waitDeadline,
+                  rig.screenText(panel.wrapper.terminalView))
+        waitForBox(panel)
+        tryVerify(() => !gate.showsNotice, helpers.waitDeadline, gate.noticeText)
+        approvalOf(1).submit(model)
+        tryVerify(() => messagesOf(call.pid).length === 2, helpers.waitDeadline, gate.noticeText)
+        compare(messagesOf(call.pid), [instructionFor(model), approval])
+        tryVerify(() => !gate.showsNotice && gate.heldCount === 0, helpers.waitDeadline)
+        compare(messagesOf(call.pid).length, 2)
+        panel.destroy()
+        waitForNoChildren()
+    }
+
+    // The person types into the terminal before the shell is ready: the
+    // claude command is not glued to their keys, and they are asked at once,
+    // with nothing pressed; once they clear the line and say so, claude
+    // starts, once.
+    function test_keysTypedBeforeTheStartAreAskedAbout() {
+        recordShellLines("sleep 3\n")
+        const before = rig.interactiveCalls().length
+        const model = rig.createWorkViewModel()
+        const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
+        const gate = panel.wrapper.claudeGate
+        // The shell runs (its start files take 3 s): the keys reach it.
+        tryVerify(() => panel.wrapper.terminalView.isRunning, helpers.waitDeadline)
+        type(panel, "ls")
+        tryCompare(gate, "actionText", "claude 시작", helpers.waitDeadline)
+        compare(gate.noticeText, "터미널 입력줄에 입력하던 내용이 있을 수 있어요. 입력줄을 비운 뒤 'claude 시작'을 눌러 주세요.")
+        compare(callsAfter(before).length, 0)
+        type(panel, "\x15")
+        mouseClick(findChild(panel, "claudeNoticeButton"))
+        waitForClaude(before)
+        waitForBox(panel)
+        tryVerify(() => !gate.showsNotice, helpers.waitDeadline, gate.noticeText)
+        compare(callsAfter(before).length, 1)
+        compare(shellLines(), [claudeCommand])
+        panel.destroy()
+        waitForNoChildren()
+    }
+
+    // A claude whose screen is none the gate knows, with "시작하기" held:
+    // after 5 s the notice says that Orva cannot tell whether claude is ready.
+    function test_aScreenNotKnownIsSaid() {
+        rig.setFakeClaudeStart("stuck")
+        const before = rig.interactiveCalls().length
+        const model = rig.createWorkViewModel()
+        const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
+        const gate = panel.wrapper.claudeGate
+        const stuck = waitForClaude(before)
+        tryVerify(() => screenHolds(panel, "Starting up"), helpers.waitDeadline)
+        rig.setFakeClaudeStart("")
+        model.startWork()
+        compare(gate.noticeText, "claude가 준비되는 대로 보낼게요.")
+        tryCompare(gate, "noticeText", "claude가 준비됐는지 알 수 없어요. 터미널을 확인해 주세요. 입력창이 보이면 바로 보낼게요.",
+                   helpers.waitDeadline)
+        verify(!gate.isWaiting)
+        compare(messagesOf(stuck.pid), [])
+        rig.signalProcess(stuck.pid, "TERM")
+        tryVerify(() => !rig.isRunning(stuck.pid), helpers.waitDeadline)
         panel.destroy()
         waitForNoChildren()
     }
@@ -546,6 +647,44 @@ TestCase {
         compare(messagesOf(fresh.pid), [instructionFor(model) + "\n" + verdict.promptToSend()])
         compare(shellLines(), [claudeCommand, claudeCommand])
         compare(markersMade(markers), [])
+        panel.destroy()
+        waitForNoChildren()
+    }
+
+    // What the person pastes reaches claude's box as their own typing
+    // (bracketed, so its line break stays in the box), and the gate waits for
+    // it as for text typed there; the copy key copies and sends nothing (a
+    // ^C would have emptied the box).
+    function test_aPasteIsThePersonsOwnInput() {
+        const before = rig.interactiveCalls().length
+        const model = rig.createWorkViewModel()
+        const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
+        const gate = panel.wrapper.claudeGate
+        const view = panel.wrapper.terminalView
+        const call = waitForClaude(before)
+        waitForBox(panel)
+        view.forceActiveFocus()
+        helpers.setClipboardText("붙여 넣은 첫 줄\r\n둘째 줄")
+        keyClick(Qt.Key_V, Qt.ControlModifier | Qt.ShiftModifier)
+        tryVerify(() => screenHolds(panel, "둘째 줄"), helpers.waitDeadline, rig.screenText(view))
+        approvalOf(1).submit(model)
+        tryCompare(gate, "noticeText", "claude 입력창에 보내지 않은 글이 있어요. 그 글을 보내거나 지우면 이어서 보낼게요.",
+                   helpers.waitDeadline)
+
+        const rows = rig.screenText(view).split("\n")
+        const row = rows.findIndex(text => text.indexOf("fake-claude: ready") >= 0)
+        verify(row >= 0, rig.screenText(view))
+        const at = rig.cellCenter(view, rows[row].indexOf("ready") + 1, row)
+        mouseDoubleClickSequence(view, at.x, at.y)
+        keyClick(Qt.Key_C, Qt.ControlModifier | Qt.ShiftModifier)
+        compare(helpers.clipboardText(), "ready")
+        // A key after it: once it shows, anything sent before it has been read.
+        keyClick("x")
+        tryVerify(() => screenHolds(panel, "둘째 줄x"), helpers.waitDeadline, rig.screenText(view))
+        compare(messagesOf(call.pid), [])
+        keyClick(Qt.Key_Return)
+        tryVerify(() => messagesOf(call.pid).length === 2, helpers.waitDeadline)
+        compare(messagesOf(call.pid), ["붙여 넣은 첫 줄\n둘째 줄x", approval])
         panel.destroy()
         waitForNoChildren()
     }

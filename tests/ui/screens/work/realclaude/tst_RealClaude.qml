@@ -6,9 +6,12 @@ import Orva.Test.Work
 import "../PlanData.js" as Plans
 
 // The terminal panel and its gate with the real claude CLI (installed into
-// the build folder by ./test.sh), offline, in a scratch home: the questions
-// of a new folder are the person's, and every prompt of the work screen
-// arrives in claude's own transcript as one message, byte for byte.
+// the build folder by ./test.sh: the newest version the recordings cover),
+// offline, in a scratch home: the questions of a new folder are the person's
+// (answered as a person would, whichever option the version puts first), a
+// prompt after claude's error reply arrives once, and every prompt of the
+// work screen arrives in claude's own transcript as one message, byte for
+// byte.
 TestCase {
     id: testCase
     name: "RealClaude"
@@ -43,6 +46,24 @@ TestCase {
 
     function screenHolds(view, text) {
         return rig.screenText(view).indexOf(text) >= 0
+    }
+    // The menu's mark on the option, with or without its number.
+    function optionChosen(view, option) {
+        return new RegExp("❯ (\\d\\. )?" + option).test(rig.screenText(view))
+    }
+    // Answers the question up with `option` as a person does, once it has
+    // been on the screen a moment (claude takes no Return in the first
+    // moments of a question, against keys typed ahead): Down until the mark
+    // is on the option (where the version put it), then Return.
+    function answer(view, option) {
+        tryVerify(() => rig.quietMs(view) >= 1000, deadline, "the question never came to rest")
+        for (let i = 0; i < 5 && !optionChosen(view, option); ++i) {
+            const before = rig.screenText(view)
+            view.send("\x1b[B")
+            tryVerify(() => rig.screenText(view) !== before, deadline, "Down moved nothing: " + before)
+        }
+        verify(optionChosen(view, option), rig.screenText(view))
+        view.send("\r")
     }
     // A verdict on a task of its own: a fix request of the first item, with
     // an explanation, or the approval.
@@ -85,29 +106,37 @@ TestCase {
         compare(rig.realClaudeMessages(), [])
 
         // The person answers: trust, then the bypass warning ("Yes, I accept").
-        view.send("\r")
+        answer(view, "Yes, I trust this folder")
         tryVerify(() => screenHolds(view, "Bypass Permissions mode"), deadline, rig.screenText(view))
-        compare(gate.noticeText, asking)
-        view.send("\x1b[B")
-        tryVerify(() => screenHolds(view, "❯ 2. Yes, I accept"), deadline, rig.screenText(view))
-        view.send("\r")
+        tryCompare(gate, "noticeText", asking, deadline)
+        compare(rig.realClaudeMessages(), [])
+        answer(view, "Yes, I accept")
         waitForMessages(1, "the start of work")
         compare(rig.realClaudeMessages()[0], instruction)
         tryVerify(() => !gate.showsNotice && gate.heldCount === 0, deadline)
         verify(model.hasLaunchedBefore)
 
-        // claude quit by the person: the approval brings a new claude and
-        // reaches it after the instruction, as one message.
+        // claude's error reply ("Not logged in", offline) leaves its box
+        // empty for the person (newer versions draw a faint placeholder in
+        // it): an approval arrives, once.
         tryVerify(() => screenHolds(view, "Please run /login"), deadline, rig.screenText(view))
         tryVerify(() => screenHolds(view, "bypass permissions on"), deadline)
+        verdictFor(7, "오류 뒤").submit(model)
+        waitForMessages(2, "the approval after an error reply")
+        compare(rig.realClaudeMessages()[1], approval)
+        tryVerify(() => !gate.showsNotice && gate.heldCount === 0, deadline, gate.noticeText)
+
+        // claude quit by the person: the approval brings a new claude and
+        // reaches it after the instruction, as one message.
+        tryVerify(() => rig.showsClaudeReadyBox(view), deadline, rig.screenText(view))
         view.send("/exit")
         // The prompt sign is followed by a no-break space.
         tryVerify(() => screenHolds(view, "❯\u00a0/exit"), deadline, rig.screenText(view))
         view.send("\r")
-        tryVerify(() => screenHolds(view, "claude --resume"), deadline, rig.screenText(view))
+        tryVerify(() => screenHolds(view, "--resume"), deadline, rig.screenText(view))
         verdictFor(1, "첫 작업").submit(model)
-        waitForMessages(2, "the approval")
-        compare(rig.realClaudeMessages()[1], instruction + "\n" + approval)
+        waitForMessages(3, "the approval")
+        compare(rig.realClaudeMessages()[2], instruction + "\n" + approval)
 
         // Every kind of prompt, byte for byte.
         const long4 = "설명 ".repeat(1024)
@@ -119,7 +148,7 @@ TestCase {
             verdictFor(5, "12 KB", long12),
             verdictFor(6, "승인")
         ]
-        let count = 2
+        let count = 3
         for (const verdict of kinds) {
             const prompt = verdict.promptToSend()
             verdict.submit(model)

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Checks a release of the claude CLI against Orva in minutes: installs it
+# into a scratch folder (never globally, its updater off), records its
+# screens with scripts/record-claude.sh, reads every recorded moment with the
+# screen recognition the work screen types by, and runs the test of the work
+# screen with that claude. Prints what no longer matches.
+#
+#   scripts/check-claude.sh [VERSION|latest]     (default: latest)
+#
+# Needs npm and the build folder (./test.sh or ./run.sh made it). Nothing in
+# the project changes: the recordings stay in the scratch folder, whose path
+# is printed. To adopt the version, copy its folder into
+# tests/terminal/claude/recordings/ (./test.sh then installs and tests that
+# version), and add rows to tests/terminal/claude/ClaudeMoments.cpp where the
+# new version shows something else at a moment (see docs/testing.md).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ORVA_BUILD_DIR:-$root/build}
+wanted=${1:-latest}
+export DISABLE_AUTOUPDATER=1
+
+if ! command -v npm >/dev/null 2>&1; then
+    echo "npm is not installed: cannot fetch the claude CLI" >&2
+    exit 2
+fi
+[[ -f $build/build.ninja ]] || { echo "no build in $build: run ./test.sh first" >&2; exit 2; }
+cmake --build "$build" --target orva-pty-record orva_terminal_claude_screen_tests orva_ui_screens_work_real_claude \
+    >/dev/null || exit 2
+
+work=$(mktemp -d /tmp/orva-check-claude.XXXXXX)
+chmod 755 "$work"
+echo "scratch folder: $work"
+if ! npm install --prefix "$work/cli" --no-audit --no-fund "@anthropic-ai/claude-code@$wanted" > "$work/npm.log" 2>&1; then
+    echo "npm could not install @anthropic-ai/claude-code@$wanted (see $work/npm.log)" >&2
+    exit 2
+fi
+chmod -R a+rX "$work/cli"
+claude=$work/cli/node_modules/.bin/claude
+version=$("$claude" --version 2>/dev/null | awk '{print $1}')
+[[ -n $version ]] || { echo "the installed claude gives no version" >&2; exit 2; }
+echo "claude $version"
+
+recorded=$root/tests/terminal/claude/recordings
+known=$(ls "$recorded" | grep -E '^[0-9]+(\.[0-9]+)*$' | sort -V | tr '\n' ' ')
+echo "recorded before: $known"
+
+status=0
+echo
+echo "== recording its screens"
+if ! ORVA_RECORDINGS_OUT="$work/recordings" "$root/scripts/record-claude.sh" "$claude" > "$work/record.log" 2>&1; then
+    echo "recording failed (see $work/record.log)"
+    status=1
+fi
+grep -E "did not go as scripted|timed out" "$work/record.log" && status=1
+
+echo
+echo "== the recognition over every recorded moment"
+if ORVA_CLAUDE_RECORDINGS="$work/recordings" ORVA_CLAUDE_VERSIONS="$version" \
+    "$build/tests/terminal/claude/orva_terminal_claude_screen_tests" --gtest_filter='ClaudeScreenRecordings.*' \
+    > "$work/recognition.log" 2>&1; then
+    echo "every moment reads as before"
+else
+    status=1
+    echo "what no longer matches (scenario, moment, and the screen as read):"
+    grep -E "Failure$|^no mark|^no recording|^  (screen|names|known)$|Which is|^(input prompt|question|unknown) \(|ClaudeMoments.cpp:[0-9]+: |ClaudeScreenTest.cpp:[0-9]+: claude" \
+        "$work/recognition.log" | grep -vE "Failure$" | sed -E 's#^/[^ ]*/([A-Za-z]+\.cpp):[0-9]+: #  #' | head -n 200
+    echo "(all of it: $work/recognition.log)"
+fi
+
+echo
+echo "== the work screen with this claude"
+if QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software ORVA_REAL_CLAUDE="$claude" \
+    "$build/tests/ui/screens/work/realclaude/orva_ui_screens_work_real_claude" \
+    -input "$root/tests/ui/screens/work/realclaude" > "$work/work-screen.log" 2>&1; then
+    echo "passed"
+else
+    status=1
+    grep -E "^(FAIL!|SKIP)|^   (Loc|Actual|Expected)" -A1 "$work/work-screen.log" | head -n 40
+    echo "(all of it: $work/work-screen.log)"
+fi
+
+echo
+if [[ $status -eq 0 ]]; then
+    echo "claude $version: everything matches. To adopt it: cp -r $work/recordings/$version $recorded/"
+else
+    echo "claude $version: see above what no longer matches; the recordings are in $work/recordings/$version"
+fi
+exit $status
