@@ -22,9 +22,11 @@
 # The benchmarks it runs (each one's header says what it measures):
 # - orva_app_benchmark, in Xvfb with the software renderer: start-up, memory,
 #   50 MiB through the work screen's terminal, the repeat flood, typing in the
-#   window; and again with the renderer the application chooses by default
-#   (neither QT_QUICK_BACKEND nor QSG_RHI_BACKEND set), for its start-up and
-#   memory, which on a machine without a GPU are the software renderer's;
+#   window, and the process's CPU over 10 s on the work screen while claude
+#   waits at its prompt (goal: below 0.05 % of one core); and again with the
+#   renderer the application chooses by default (neither QT_QUICK_BACKEND nor
+#   QSG_RHI_BACKEND set), for its start-up and memory, which on a machine
+#   without a GPU are the software renderer's;
 # - scripts/replay-throughput.sh: the replay tool as a whole process;
 # - orva_terminal_stall_benchmark at 120x40, 250x70 and the largest window of a
 #   2560x1440 screen (its grid is in its output): the longest main-loop
@@ -104,6 +106,7 @@ measure app_mibs "50 MiB through pty, emulator and view (MiB/s)"
 measure pty_mibs "the same cat through a pty alone (MiB/s)"
 measure app_flood "140 KiB of CSI 9999 b in the window: longest main-loop turn (ms)"
 measure app_keys "keys typed into the work screen's terminal, key to frame, median (ms)"
+measure work_idle "work screen, claude waiting at its prompt: CPU over 10 s (% of one core; goal < 0.05)"
 for input in plain sgr redraw; do
     measure "replay_$input" "replay tool, $input, fastest of 3 (MB/s)"
 done
@@ -138,7 +141,7 @@ for round in $(seq "$rounds"); do
     : > "$app"
     if [[ -x $app_benchmark ]]; then
         env DISPLAY=":$n" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software \
-            "$app_benchmark" --runs 5 --seconds 1 --settle 1 --floods 3 --keys "$keys" \
+            "$app_benchmark" --runs 5 --seconds 1 --settle 1 --work-idle-seconds 10 --floods 3 --keys "$keys" \
             > "$app" 2> "$app.log" || echo "round $round: the application benchmark failed (see $app.log)" >&2
     fi
     record startup_first "$round" "$(app_figure "start to first frame, first launch" "$app")"
@@ -149,6 +152,7 @@ for round in $(seq "$rounds"); do
     record pty_mibs "$round" "$(app_figure "the same through the pty alone" "$app")"
     record app_flood "$round" "$(app_figure "140 KiB of" "$app" 2)"
     record app_keys "$round" "$(app_figure "$keys keys typed" "$app")"
+    record work_idle "$round" "$(awk -F'|' '$2 == " work " && $3 == " claude waiting " { print $4 + 0; exit }' "$app")"
 
     # The same start-up and memory with the renderer the application chooses
     # itself (the rest of that run is kept short).

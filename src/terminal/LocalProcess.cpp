@@ -13,12 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/eventfd.h>
-#if defined(__APPLE__)
-#include <sys/event.h>
-#endif
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -34,22 +29,12 @@ constexpr auto terminateGrace = std::chrono::milliseconds(500);
 // reports end of data, or until it stays quiet this long (a descendant may keep
 // the terminal open).
 constexpr int drainQuietMs = 100;
-// How often a guarded reader's modes are looked at (see guardLoop).
-constexpr int leavingLookMs = 5;
 
 void closeFd(int& fd)
 {
     if (fd >= 0) {
         ::close(fd);
         fd = -1;
-    }
-}
-
-void raiseFlag(int fd)
-{
-    if (fd >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t n = ::write(fd, &one, sizeof one);
     }
 }
 
@@ -286,7 +271,6 @@ void LocalProcess::startProcess(const std::string& executable, const std::vector
     if (m_pid > 0 && !m_released)
         finishEndedChild();
     if (m_released) {
-        stopGuard();
         m_pid = -1;
         m_released = false;
         m_stopping = false;
@@ -297,10 +281,9 @@ void LocalProcess::startProcess(const std::string& executable, const std::vector
         m_drainScheduled = false;
         m_pending.clear();
         m_slavePath.clear();
-        std::lock_guard lock(m_mutex);
-        m_personBytes = 0;
-        m_personElsewhere = 0;
-        m_readerBytes = 0;
+        m_lastCounts = {};
+        m_lastWakeups = 0;
+        m_guarded = 0;
     }
     if (!createPTY()) {
         logLine(std::string_view("[LocalProcess] PTY 생성 실패"));
@@ -340,19 +323,50 @@ void LocalProcess::startProcess(const std::string& executable, const std::vector
     m_pid = pid;
     closeFd(m_slaveFd);
     ::fcntl(m_masterFd, F_SETFL, ::fcntl(m_masterFd, F_GETFL) | O_NONBLOCK);
-    m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    m_exitFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     ++m_generation;
     setRunning(true);
-    startThreads();
+    if (!startThreads()) {
+        // Nothing could read or feed it: it is ended at once (its end is
+        // reported as any other is).
+        {
+            std::lock_guard lock(m_mutex);
+            m_readerFinished = true;
+            m_condition.notify_all();
+        }
+        setRunning(false);
+        endChild();
+        stop();
+        return;
+    }
     logLine("[LocalProcess] 프로세스 시작 PID: " + std::to_string(pid));
 }
 
-void LocalProcess::startThreads()
+bool LocalProcess::startThreads()
 {
-    m_reader = std::thread([this, generation = m_generation] { readerLoop(generation); });
-    m_writer = std::thread([this] { writerLoop(); });
-    m_waiter = std::thread([this, generation = m_generation] { waiterLoop(generation); });
+    m_stopFlag = std::make_unique<EventFlag>();
+    m_exitFlag = std::make_unique<EventFlag>();
+    std::weak_ptr<LocalProcess*> alive = m_alive;
+    const std::uint64_t generation = m_generation;
+    m_input = std::make_unique<InputGuard>(m_masterFd, m_slavePath, [this, alive, generation](pid_t reader, std::uint64_t person) {
+        m_mainExecutor([alive, generation, reader, person] {
+            auto self = alive.lock();
+            if (!self || (*self)->m_generation != generation)
+                return;
+            LocalProcess* process = *self;
+            if (process->m_guarded == reader)
+                process->m_guarded = 0;
+            if (process->m_readerGone)
+                process->m_readerGone(reader, person);
+        });
+    });
+    // The waiter runs in any case: it reaps the child.
+    m_waiter = std::thread([this, generation] { waiterLoop(generation); });
+    if (!m_stopFlag->valid() || !m_exitFlag->valid() || !m_input->start()) {
+        logLine(std::string_view("[LocalProcess] 스레드 준비 실패"));
+        return false;
+    }
+    m_reader = std::thread([this, generation] { readerLoop(generation); });
+    return true;
 }
 
 void LocalProcess::finishEndedChild()
@@ -378,7 +392,7 @@ void LocalProcess::readerLoop(std::uint64_t generation)
         if (m_stopping)
             break;
         const bool exited = m_childExited;
-        pollfd fds[3] = {{m_masterFd, POLLIN, 0}, {m_stopFd, POLLIN, 0}, {m_exitFd, POLLIN, 0}};
+        pollfd fds[3] = {{m_masterFd, POLLIN, 0}, {m_stopFlag->fd(), POLLIN, 0}, {m_exitFlag->fd(), POLLIN, 0}};
         const int r = ::poll(fds, exited ? 2 : 3, exited ? drainQuietMs : -1);
         if (r < 0) {
             if (errno == EINTR)
@@ -395,6 +409,7 @@ void LocalProcess::readerLoop(std::uint64_t generation)
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t n = ::read(m_masterFd, buffer.data(), buffer.size());
             if (n > 0) {
+                m_input->outputArrived();
                 pushOutput(buffer.data(), static_cast<std::size_t>(n));
             } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
                 continue;
@@ -467,66 +482,6 @@ void LocalProcess::drainOutput()
         m_delegate->dataReceived(data);
 }
 
-LocalProcess::WriteResult LocalProcess::writeLocked(std::span<const std::uint8_t> bytes, std::size_t& written,
-                                                    pid_t group, bool person)
-{
-    while (written < bytes.size()) {
-        const std::size_t left = bytes.size() - written;
-        if (group > 0 && ::tcgetpgrp(m_masterFd) != group) {
-            // Meant for a program that no longer has the terminal.
-            m_unwritten -= left;
-            m_dropped += left;
-            written = bytes.size();
-            return WriteResult::Finished;
-        }
-        const pid_t front = person || m_guardedGroup > 0 ? ::tcgetpgrp(m_masterFd) : 0;
-        const ssize_t n = ::write(m_masterFd, bytes.data() + written, left);
-        if (n > 0) {
-            if (m_guardedGroup > 0 && front == m_guardedGroup)
-                m_readerBytes += static_cast<std::uint64_t>(n);
-            if (person) {
-                m_personBytes += static_cast<std::uint64_t>(n);
-                if (m_guardedGroup <= 0 || front != m_guardedGroup)
-                    m_personElsewhere += static_cast<std::uint64_t>(n);
-            }
-            written += static_cast<std::size_t>(n);
-            m_unwritten -= static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0 || errno == EAGAIN)
-            return WriteResult::Full;
-        logLine("[LocalProcess] 쓰기 오류: " + errnoText(errno));
-        m_unwritten -= left;
-        written = bytes.size();
-        return WriteResult::Finished;
-    }
-    return WriteResult::Finished;
-}
-
-void LocalProcess::writerLoop()
-{
-    // Every write happens under the lock, so a discard (flushUnreadInput)
-    // never meets a chunk half on its way. The queue only holds what the
-    // terminal would not take at once (see queueWrite).
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_writeCondition.wait(lock, [this] { return m_stopping || !m_writeQueue.empty(); });
-        if (m_stopping)
-            return;
-        Chunk& chunk = m_writeQueue.front();
-        if (writeLocked(chunk.bytes, chunk.written, chunk.group, chunk.person) == WriteResult::Finished) {
-            m_writeQueue.pop_front();
-            continue;
-        }
-        lock.unlock();
-        pollfd fds[2] = {{m_masterFd, POLLOUT, 0}, {m_stopFd, POLLIN, 0}};
-        ::poll(fds, 2, -1);
-        lock.lock();
-    }
-}
-
 void LocalProcess::waiterLoop(std::uint64_t generation)
 {
     // Seen exited but not yet reaped: the identifier stays ours while the
@@ -547,7 +502,7 @@ void LocalProcess::waiterLoop(std::uint64_t generation)
         reaped = ::waitpid(m_pid, &status, 0);
     } while (reaped < 0 && errno == EINTR);
     m_childExited = true;
-    raiseFlag(m_exitFd);
+    m_exitFlag->raise();
     std::int32_t code = -1;
     if (reaped == m_pid) {
         if (WIFEXITED(status))
@@ -588,55 +543,39 @@ void LocalProcess::setRunning(bool running)
 
 std::optional<ForegroundReader> LocalProcess::foregroundReader() const
 {
-    if (!m_running || m_masterFd < 0)
+    if (!m_running || m_masterFd < 0 || !m_input)
         return std::nullopt;
     ForegroundReader reader;
     reader.processGroup = ::tcgetpgrp(m_masterFd);
     termios modes {};
     if (::tcgetattr(m_masterFd, &modes) == 0)
         reader.lineMode = (modes.c_lflag & ICANON) != 0;
-    // What the reader has yet to read: still on its way to the master, and
-    // in the terminal's input queue (asked of the slave side; only whole
-    // lines count while lines are collected).
-    {
-        std::lock_guard lock(m_mutex);
-        reader.personBytes = m_personBytes;
-        reader.personBytesElsewhere = m_personElsewhere;
-        reader.unreadInput = m_unwritten;
-    }
+    // What the reader has yet to read: still here, and in the terminal's
+    // input queue (asked of the slave side once what was just written has
+    // reached that queue; only whole lines count while lines are collected).
+    const InputGuard::Counts counts = m_input->counts();
+    reader.personBytes = counts.personBytes;
+    reader.personBytesElsewhere = counts.personBytesElsewhere;
+    reader.personBytesAnswered = counts.personBytesAnswered;
+    reader.readerDiscards = counts.readerDiscards;
+    reader.unreadInput = counts.unwritten;
     if (reader.processGroup > 0)
         reader.leader = processInfo(reader.processGroup);
     const int slave = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (slave >= 0) {
+        pollfd readable{slave, POLLIN, 0};
         int queued = 0;
-        if (::ioctl(slave, FIONREAD, &queued) == 0 && queued > 0)
-            reader.unreadInput += static_cast<std::size_t>(queued);
+        if (::poll(&readable, 1, 0) > 0 && (readable.revents & POLLIN))
+            reader.unreadInput += ::ioctl(slave, FIONREAD, &queued) == 0 && queued > 0 ? static_cast<std::size_t>(queued) : 1;
         ::close(slave);
     }
     return reader;
 }
 
-void LocalProcess::queueWrite(std::span<const std::uint8_t> data, pid_t group, bool person)
-{
-    if (!m_running || m_masterFd < 0 || data.empty())
-        return;
-    std::lock_guard lock(m_mutex);
-    m_unwritten += data.size();
-    std::size_t written = 0;
-    // With nothing queued before them, the bytes are written here and now,
-    // on the caller's thread (a key reaches the terminal without waiting for
-    // another thread); the writer only gets what the terminal does not take
-    // at once, and everything sent after it then queues behind it.
-    if (m_writeQueue.empty() && !m_stopping && writeLocked(data, written, group, person) == WriteResult::Finished)
-        return;
-    m_writeQueue.push_back(Chunk{std::vector<std::uint8_t>(data.begin() + static_cast<std::ptrdiff_t>(written), data.end()),
-                                 0, group, person});
-    m_writeCondition.notify_one();
-}
-
 void LocalProcess::send(std::span<const std::uint8_t> data)
 {
-    queueWrite(data, 0, false);
+    if (m_running && m_input)
+        m_input->send(data, InputGuard::Origin::application);
 }
 
 void LocalProcess::send(std::string_view text)
@@ -646,150 +585,39 @@ void LocalProcess::send(std::string_view text)
 
 void LocalProcess::sendTo(std::span<const std::uint8_t> data, pid_t group)
 {
-    if (group <= 0)
-        return;
-    queueWrite(data, group, false);
+    if (m_running && m_input && group > 0)
+        m_input->send(data, InputGuard::Origin::reader, group);
 }
 
 void LocalProcess::sendFromPerson(std::span<const std::uint8_t> data)
 {
-    queueWrite(data, 0, true);
+    if (m_running && m_input)
+        m_input->send(data, InputGuard::Origin::person);
 }
 
-std::uint64_t LocalProcess::flushLocked()
+std::uint64_t LocalProcess::droppedBytes() const
 {
-    m_readerBytes = 0;
-    for (const Chunk& chunk : m_writeQueue)
-        m_dropped += chunk.bytes.size() - chunk.written;
-    m_writeQueue.clear();
-    m_unwritten = 0;
-    if (!m_slavePath.empty()) {
-        const int slave = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (slave >= 0) {
-            ::tcflush(slave, TCIFLUSH);
-            ::close(slave);
-        }
-    }
-    return m_personBytes;
+    return m_input ? m_input->counts().dropped : m_lastCounts.dropped;
+}
+
+std::uint64_t LocalProcess::inputWakeups() const
+{
+    return m_input ? m_input->wakeups() : m_lastWakeups;
 }
 
 std::uint64_t LocalProcess::flushUnreadInput()
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_running)
-        return m_personBytes;
-    return flushLocked();
+    if (!m_running || !m_input)
+        return m_input ? m_input->counts().personBytes : m_lastCounts.personBytes;
+    return m_input->discardReaderInput();
 }
 
 void LocalProcess::guardReader(pid_t reader, std::uint64_t startTime)
 {
-    stopGuard();
-    if (reader <= 0 || !m_running)
+    if (!m_input || (!m_running && reader > 0))
         return;
-    m_guarded = reader;
-    {
-        std::lock_guard lock(m_mutex);
-        m_guardedGroup = reader;
-    }
-    m_guardStopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    const int stopFd = m_guardStopFd;
-    m_guard = std::thread([this, reader, startTime, stopFd] { guardLoop(reader, startTime, stopFd); });
-}
-
-void LocalProcess::stopGuard()
-{
-    raiseFlag(m_guardStopFd);
-    if (m_guard.joinable())
-        m_guard.join();
-    closeFd(m_guardStopFd);
-    m_guarded = 0;
-    std::lock_guard lock(m_mutex);
-    m_guardedGroup = 0;
-}
-
-namespace {
-// Whether `reader` (by its start time) still runs; a zombie has ended.
-bool readerRuns(pid_t reader, std::uint64_t startTime)
-{
-    const auto info = processInfo(reader);
-    return info && info->startTime == startTime && !info->zombie;
-}
-} // namespace
-
-void LocalProcess::guardLoop(pid_t reader, std::uint64_t startTime, int stopFd)
-{
-    // Woken the moment the reader ends: by its process descriptor on Linux,
-    // its kernel event on macOS, else by looking every few milliseconds.
-    int watchFd = -1;
-#if defined(SYS_pidfd_open)
-    watchFd = static_cast<int>(::syscall(SYS_pidfd_open, reader, 0));
-#elif defined(__APPLE__)
-    watchFd = ::kqueue();
-    if (watchFd >= 0) {
-        struct kevent change;
-        EV_SET(&change, reader, EVFILT_PROC, EV_ADD | EV_ONESHOT, NOTE_EXIT, 0, nullptr);
-        if (::kevent(watchFd, &change, 1, nullptr, 0, nullptr) != 0)
-            closeFd(watchFd);
-    }
-#endif
-    // The descriptor names whatever has the pid now: it must be the reader.
-    bool gone = !readerRuns(reader, startTime);
-    // A reader that has read keys as they come and, still in front, puts the
-    // terminal back to whole lines is leaving (claude does so a moment
-    // before it ends, or stops on Ctrl+Z): what waits for it is discarded
-    // then, while no other reader can have it yet.
-    bool seenRaw = false;
-    while (!gone) {
-        pollfd fds[2] = {{stopFd, POLLIN, 0}, {watchFd, POLLIN, 0}};
-        const int r = ::poll(fds, watchFd >= 0 ? 2 : 1, leavingLookMs);
-        if (r < 0 && errno != EINTR)
-            break;
-        if (fds[0].revents & POLLIN) {
-            closeFd(watchFd);
-            return;
-        }
-        gone = watchFd >= 0 ? (fds[1].revents != 0) : !readerRuns(reader, startTime);
-        if (gone)
-            break;
-        std::lock_guard lock(m_mutex);
-        if (m_stopping || m_masterFd < 0)
-            break;
-        termios modes {};
-        if (::tcgetpgrp(m_masterFd) != reader || ::tcgetattr(m_masterFd, &modes) != 0)
-            continue;
-        const bool raw = (modes.c_lflag & ICANON) == 0;
-        if (raw) {
-            seenRaw = true;
-        } else if (seenRaw) {
-            seenRaw = false;
-            if (m_readerBytes > 0)
-                flushLocked();
-        }
-    }
-    closeFd(watchFd);
-    if (!gone)
-        return;
-    std::uint64_t person = 0;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_stopping)
-            return;
-        // Only what reached the terminal for the reader since the last
-        // discard: keys the shell got after the reader left are the shell's.
-        person = m_personBytes;
-        if (m_readerBytes > 0)
-            flushLocked();
-        // From now on the terminal's keys are nobody's but the shell's.
-        m_guardedGroup = 0;
-    }
-    std::weak_ptr<LocalProcess*> alive = m_alive;
-    m_mainExecutor([alive, reader, person] {
-        if (auto self = alive.lock()) {
-            LocalProcess* process = *self;
-            if (process->m_readerGone)
-                process->m_readerGone(reader, person);
-        }
-    });
+    m_guarded = reader > 0 ? reader : 0;
+    m_input->guard(reader, startTime);
 }
 
 void LocalProcess::setWindowSize(int cols, int rows, int pixelWidth, int pixelHeight)
@@ -829,10 +657,9 @@ void LocalProcess::endChild()
         if (!m_reaped)
             ::kill(m_pid, SIGTERM);
     }
-    // The threads leave the master first; closing it then hangs up the
-    // terminal, which ends a shell that ignores SIGTERM and its foreground job.
-    stopReaderAndWriter();
-    closeFd(m_masterFd);
+    // Closing the master hangs up the terminal, which ends a shell that
+    // ignores SIGTERM and its foreground job.
+    releaseMaster();
     {
         std::unique_lock lock(m_mutex);
         if (!m_condition.wait_for(lock, terminateGrace, [this] { return m_reaped; })) {
@@ -845,25 +672,32 @@ void LocalProcess::endChild()
         m_waiter.join();
 }
 
-void LocalProcess::stopReaderAndWriter()
+void LocalProcess::releaseMaster()
 {
     m_stopping = true;
-    raiseFlag(m_stopFd);
+    if (m_stopFlag)
+        m_stopFlag->raise();
     {
+        // The reader may wait for room in the output kept for the main thread.
         std::lock_guard lock(m_mutex);
         m_condition.notify_all();
-        m_writeCondition.notify_all();
     }
     if (m_reader.joinable())
         m_reader.join();
-    if (m_writer.joinable())
-        m_writer.join();
+    if (m_input) {
+        m_input->stop();
+        m_lastCounts = m_input->counts();
+        m_lastWakeups = m_input->wakeups();
+        m_input.reset();
+    }
+    // Both threads that use the master are gone; the owner's thread, which
+    // closes it, is the only one left that does.
+    closeFd(m_masterFd);
 }
 
 void LocalProcess::stop()
 {
-    stopGuard();
-    stopReaderAndWriter();
+    releaseMaster();
     if (m_waiter.joinable()) {
         // Only joined once the child is reaped; a live child is ended first.
         bool reaped;
@@ -876,17 +710,12 @@ void LocalProcess::stop()
         if (m_waiter.joinable())
             m_waiter.join();
     }
-    closeFd(m_masterFd);
     closeFd(m_slaveFd);
-    closeFd(m_stopFd);
-    closeFd(m_exitFd);
+    m_stopFlag.reset();
+    m_exitFlag.reset();
+    m_guarded = 0;
     if (m_pid > 0)
         m_released = true;
-    {
-        std::lock_guard lock(m_mutex);
-        m_writeQueue.clear();
-        m_unwritten = 0;
-    }
 }
 
 } // namespace orva

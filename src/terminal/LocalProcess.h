@@ -1,15 +1,23 @@
 #pragma once
 
 // One child program on a pseudo-terminal. The master side is read on a reader
-// thread; bytes sent are written at once on the sender's thread, and only what
-// the terminal does not take then waits for a writer thread; every callback reaches the delegate
-// through the main executor given to the constructor (the Qt main loop in the
-// application, a plain job queue in tests). Plain C++ over POSIX.
+// thread; what is written to it goes through an InputGuard (the write queue,
+// its thread and the guard over one reader's unread input); every callback
+// reaches the delegate through the main executor given to the constructor
+// (the Qt main loop in the application, a plain job queue in tests). Plain
+// C++ over POSIX.
+//
+// Threads and the master descriptor: the reader thread reads the master, the
+// input guard's thread writes it and asks it who reads and in which modes,
+// and the owner's thread (the one that calls this class; the main thread)
+// does the rest. The master is closed only on the owner's thread, and only
+// once the reader thread and the input guard's thread have been joined (see
+// releaseMaster): no thread can be using it, or a later descriptor with its
+// number, when it is closed.
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,6 +30,8 @@
 
 #include <sys/types.h>
 
+#include "terminal/EventFlag.h"
+#include "terminal/InputGuard.h"
 #include "terminal/ProcessInfo.h"
 
 namespace orva {
@@ -42,18 +52,30 @@ struct ForegroundReader {
     // The group, or 0 or less when the terminal has none.
     pid_t processGroup = 0;
     bool lineMode = true;
-    // Bytes typed that nobody has read yet.
+    // Bytes sent that nobody has read yet: still here (held, or waiting for
+    // room) and on the terminal (only whole lines count while lines are
+    // collected).
     std::size_t unreadInput = 0;
     // The bytes the person has typed (LocalProcess::sendFromPerson) that have
     // reached the terminal since the child started, counted before
     // `unreadInput` was asked: when nothing is unread, every one has been read.
     std::uint64_t personBytes = 0;
-    // Those of them that reached it while a group other than the guarded
-    // reader's had it (all of them while no reader is guarded): what the
-    // shell, or a program it ran, may have been given.
+    // Those of them that reached it while the guarded reader did not take
+    // them (another group in front, or the reader stopped, ended or
+    // collecting whole lines as it leaves), and all of them while no reader
+    // is guarded: what the shell, or a program it ran, may have been given.
     std::uint64_t personBytesElsewhere = 0;
     // The group's leader (the process whose pid the group has), while it runs.
     std::optional<ProcessInfo> leader;
+    // Output has come from the terminal since the person's bytes last
+    // reached it (or the person has typed nothing): whoever read them has
+    // answered (a shell has handled the person's Ctrl+C before it is typed
+    // to).
+    bool personBytesAnswered = true;
+    // How many times bytes sent for the guarded reader (sendTo) were
+    // discarded or dropped, unread, since the child started: a text that saw
+    // this change was not read whole.
+    std::uint64_t readerDiscards = 0;
 };
 
 class LocalProcessDelegate {
@@ -116,37 +138,61 @@ public:
                       const std::optional<std::vector<std::string>>& environment = std::nullopt);
 
     // Bytes for the child, in the order sent, without blocking: written at
-    // once when nothing waits before them, else queued behind what waits
-    // for the writer thread; dropped unless running.
+    // once when nothing waits before them, else queued behind what waits;
+    // dropped unless running. Called on the owner's thread only, as are
+    // sendTo, sendFromPerson and flushUnreadInput.
     void send(std::span<const std::uint8_t> data);
     void send(std::string_view text);
-    // The same, for the terminal's foreground group `group` only: bytes that
-    // find another group in front when their turn to be written comes are
-    // dropped (counted in droppedBytes()).
+    // Bytes for the guarded reader (guardReader), whose process group is
+    // `group`; dropped (counted in droppedBytes and readerDiscards) when
+    // `group` is not the guarded reader's. What is guaranteed, and no more:
+    // - they are written in pieces of at most InputGuard::pieceLimit bytes,
+    //   cut before every control character but tab, so that a line feed or
+    //   carriage return only ever starts a piece;
+    // - a piece is written only while the reader runs (not stopped, not
+    //   ended), has the terminal and reads keys as they come, and only when
+    //   nothing is unread on the terminal, so only once the reader has read
+    //   the piece before it. The look and the write are two steps: the reader
+    //   may leave between them, so at most one piece can be left unread;
+    // - while a piece is unread nothing else is written (the person's keys
+    //   and other bytes wait here, in order), and the shell that started the
+    //   reader is held stopped; when the reader leaves with the piece unread
+    //   (stops, ends, goes back to whole lines, loses the front), the piece is
+    //   discarded before the shell goes on, the rest is dropped, and
+    //   readerDiscards counts it. Where the shell cannot be held (not ours to
+    //   signal, or stopped by someone else), the discard races it, and a
+    //   shell that reads first gets at most that one piece, whose only line
+    //   end can be its first byte.
+    // So a text is read whole by the reader only if readerDiscards has not
+    // changed by the time nothing is unread.
     void sendTo(std::span<const std::uint8_t> data, pid_t group);
-    // What the person types (keys, paste): counted in personBytes.
+    // What the person types (keys, paste): counted in personBytes; held back
+    // while a piece sent for the guarded reader is unread, and never
+    // discarded.
     void sendFromPerson(std::span<const std::uint8_t> data);
-    std::uint64_t droppedBytes() const { return m_dropped; }
+    std::uint64_t droppedBytes() const;
 
-    // Discards what waits to be read: bytes still on their way to the
-    // terminal and the terminal's input queue, so that no later reader gets
-    // them. Returns the person's byte count at that moment.
+    // Discards what was sent for the guarded reader and has not been read
+    // (the piece on the terminal, the pieces still to come); the person's
+    // keys and the application's other bytes are kept and written. Returns
+    // the person's byte count at that moment.
     std::uint64_t flushUnreadInput();
 
-    // Watches the process `reader` (a program the child started, known by its
-    // start time, the leader of its group): when, in front, it puts the
-    // terminal back to whole lines after reading keys as they come (leaving,
-    // or stopping on Ctrl+Z), and the moment it ends, what reached the
-    // terminal for it and is unread is discarded; then, once it has ended,
-    // the handler gets its pid and the person's byte count, on the main
-    // thread. While it is watched,
-    // the person's bytes that reach the terminal with its group in front are
-    // its own (see personBytesElsewhere). One watch at a time: a new one, or
-    // 0, ends the last. A reader already gone is handled at once.
+    // Guards the process `reader` (a program the child started, known by its
+    // start time, the leader of its group): the bytes sent for it (sendTo)
+    // go to it as said there, and once it has ended, what it left unread of
+    // them is discarded and the handler gets its pid and the person's byte
+    // count, on the main thread. While it is guarded, the person's bytes that
+    // reach the terminal with its group in front are its own (see
+    // personBytesElsewhere). One reader at a time: a new one, or 0, ends the
+    // last. A reader already gone is reported at once.
     using ReaderGoneHandler = std::function<void(pid_t reader, std::uint64_t personBytes)>;
     void setReaderGoneHandler(ReaderGoneHandler handler) { m_readerGone = std::move(handler); }
     void guardReader(pid_t reader, std::uint64_t startTime);
     pid_t guardedReader() const { return m_guarded; }
+    // How often the input guard's thread has woken since the child started
+    // (for tests: it sleeps while nothing sent for the reader is unread).
+    std::uint64_t inputWakeups() const;
 
     void setWindowSize(int cols, int rows, int pixelWidth, int pixelHeight);
 
@@ -168,32 +214,24 @@ private:
     // The child on the terminal's other side, or -1 (logged) when it could
     // not be started.
     pid_t spawnChild(const char* path, char* const argv[], char* const envp[]);
-    void startThreads();
+    // The reader, waiter and input threads; false (logged) when they could
+    // not be set up.
+    bool startThreads();
     // startProcess, for a child whose end of data has come and whose own end
     // has not been reported yet.
     void finishEndedChild();
     void readerLoop(std::uint64_t generation);
-    void writerLoop();
     void waiterLoop(std::uint64_t generation);
     void pushOutput(const std::uint8_t* data, std::size_t size);
     void drainOutput();
     void childEnded(std::int32_t status);
     void setRunning(bool running);
     void stop();
-    // Raises the stop flag and joins the reader and writer threads.
-    void stopReaderAndWriter();
+    // Stops the reader thread and the input guard (joined), then closes the
+    // master: the one place it is closed.
+    void releaseMaster();
     // Sends SIGTERM, hangs up, reaps; kills the process group after a grace.
     void endChild();
-    void queueWrite(std::span<const std::uint8_t> data, pid_t group, bool person);
-    // Under m_mutex: writes `bytes` from `written` on (which it advances)
-    // without blocking, counting the person's bytes and dropping those meant
-    // for a group not in front. Full: the terminal takes no more for now.
-    enum class WriteResult { Finished, Full };
-    WriteResult writeLocked(std::span<const std::uint8_t> bytes, std::size_t& written, pid_t group, bool person);
-    // Under m_mutex.
-    std::uint64_t flushLocked();
-    void stopGuard();
-    void guardLoop(pid_t reader, std::uint64_t startTime, int stopFd);
 
     MainExecutor m_mainExecutor;
     LocalProcessDelegate* m_delegate = nullptr;
@@ -204,9 +242,10 @@ private:
     pid_t m_pid = -1;
     int m_masterFd = -1;
     int m_slaveFd = -1;
-    // Event descriptors used as flags: stop (every thread), child exited (reader).
-    int m_stopFd = -1;
-    int m_exitFd = -1;
+    // Raised to stop the reader thread; raised when the child has exited
+    // (the reader then reads what is left and stops).
+    std::unique_ptr<EventFlag> m_stopFlag;
+    std::unique_ptr<EventFlag> m_exitFlag;
     bool m_released = false;
     bool m_running = false;
     // Counts the children started: a job queued for the main thread about one
@@ -217,7 +256,6 @@ private:
     std::string m_slavePath;
 
     std::thread m_reader;
-    std::thread m_writer;
     std::thread m_waiter;
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_childExited{false};
@@ -231,31 +269,13 @@ private:
     bool m_reaped = false;
     // The child's exit status, or the signal that ended it (-1: not known).
     std::int32_t m_exitCode = -1;
-    std::condition_variable m_writeCondition;
-    struct Chunk {
-        std::vector<std::uint8_t> bytes;
-        std::size_t written = 0;
-        // Written only while this group has the terminal; 0: whoever has it.
-        pid_t group = 0;
-        bool person = false;
-    };
-    std::deque<Chunk> m_writeQueue;
-    // Bytes sent but not yet written to the master.
-    std::atomic<std::size_t> m_unwritten{0};
-    // Under m_mutex: what the person has typed that has reached the terminal
-    // since the child started, and the part of it that found another group
-    // than the guarded reader's in front.
-    std::uint64_t m_personBytes = 0;
-    std::uint64_t m_personElsewhere = 0;
-    pid_t m_guardedGroup = 0;
-    // Bytes that reached the terminal with the guarded reader in front since
-    // the last discard.
-    std::uint64_t m_readerBytes = 0;
-    std::atomic<std::uint64_t> m_dropped{0};
 
+    // What is written to the terminal, while a child runs.
+    std::unique_ptr<InputGuard> m_input;
+    // What the last child's input guard had counted, once it is gone.
+    InputGuard::Counts m_lastCounts;
+    std::uint64_t m_lastWakeups = 0;
     ReaderGoneHandler m_readerGone;
-    std::thread m_guard;
-    int m_guardStopFd = -1;
     pid_t m_guarded = 0;
 };
 

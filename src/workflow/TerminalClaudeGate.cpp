@@ -266,7 +266,9 @@ void TerminalClaudeGate::act()
 bool TerminalClaudeGate::shellAtPrompt(const TerminalLook& look) const
 {
     const auto& fg = look.foreground;
-    return fg && fg->processGroup == look.shell && !fg->lineMode && fg->unreadInput == 0
+    // The shell has answered the person's last keys: a Ctrl+C it has not yet
+    // handled takes the first key typed after it.
+    return fg && fg->processGroup == look.shell && !fg->lineMode && fg->unreadInput == 0 && fg->personBytesAnswered
            && look.quietMs >= quietBeforeCommandMs && line_.promptLooks >= 3;
 }
 
@@ -390,6 +392,7 @@ void TerminalClaudeGate::deliver(const TerminalLook& look, const ClaudeInput& in
         return;
     Delivery delivery{input};
     delivery.typedAt = now();
+    delivery.discardsBefore = look.foreground ? look.foreground->readerDiscards : 0;
     inputs_.delivery = delivery;
     terminal_.typeForClaude(bytesForClaude(*text, look.bracketedPaste), claude_.process->group);
 }
@@ -397,7 +400,10 @@ void TerminalClaudeGate::deliver(const TerminalLook& look, const ClaudeInput& in
 void TerminalClaudeGate::checkDelivery(const TerminalLook& look, bool claudeInFront)
 {
     Delivery& delivery = *inputs_.delivery;
-    if (claudeInFront) {
+    // Part of the text was discarded unread (claude left the terminal for a
+    // moment): as if claude had left.
+    const bool cut = look.foreground && look.foreground->readerDiscards != delivery.discardsBefore;
+    if (claudeInFront && !cut) {
         const std::size_t unread = look.foreground->unreadInput;
         if (delivery.returnTyped) {
             if (unread == 0) {

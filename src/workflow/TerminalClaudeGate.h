@@ -207,6 +207,9 @@ private:
     struct Delivery {
         ClaudeInput input;
         qint64 typedAt = 0;
+        // The terminal's count of discards of claude's unread input when the
+        // text was typed: a change means it was not read whole.
+        std::uint64_t discardsBefore = 0;
         // Its carriage return has been typed: once nothing waits unread
         // after it, claude has read the whole input.
         bool returnTyped = false;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -146,4 +148,30 @@ TEST(Log, SeveralLinesBecomeOne)
 {
     EXPECT_EQ(orva::oneLogLine(QStringLiteral("one")), QStringLiteral("one"));
     EXPECT_EQ(orva::oneLogLine(QStringLiteral("a\nb\r\nc\rd")), QStringLiteral("a \u2014 b \u2014 c \u2014 d"));
+}
+
+// What the log writes is plain text: a control character anywhere in a line
+// (a reply setting the title or the clipboard, a file name) is written so
+// that it is seen, not obeyed; tab and line feed stay, and so does text.
+TEST(Log, ControlCharactersAreWrittenVisibly)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"plain text and Korean", "claude 응답: 안녕 \xF0\x9F\x98\x80", "claude 응답: 안녕 \xF0\x9F\x98\x80"},
+        {"tab and line feed", "a\tb\nc", "a\tb\nc"},
+        {"title (OSC 0)", "\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
+        {"clipboard (OSC 52)", "\x1b]52;c;ZXZpbA==\x1b\\", "\\x1b]52;c;ZXZpbA==\\x1b\\"},
+        {"carriage return, backspace, DEL", "ok\rno\bx\x7f", "ok\\x0dno\\x08x\\x7f"},
+        {"C1 controls", "\xC2\x9B" "2J \xC2\x9D" "0;t\xC2\x9C \xC2\x85", "\\u009b2J \\u009d0;t\\u009c \\u0085"},
+        {"the character after the C1 range", "\xC2\xA0", "\xC2\xA0"},
+        {"bytes that are not UTF-8", "\x9B" "2J \xFF \xE0\x80\x80 \xED\xA0\x80 \xC3", "\\x9b2J \\xff \\xe0\\x80\\x80 \\xed\\xa0\\x80 \\xc3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(orva::plainLogText(c.text), c.written);
+    }
 }

@@ -7,9 +7,10 @@
 //   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software build/tests/app/bench/orva_app_benchmark
 //
 // Options: --runs N (start-up runs, 7), --seconds S (each idle measurement,
-// 10), --settle S (wait after reaching a screen, 3), --megabytes N (terminal
-// throughput, 50), --floods N (runs of the repeat flood, 5), --keys N (keys
-// typed into the terminal, 50).
+// 10), --work-idle-seconds S (the work screen with claude waiting at its
+// prompt, --seconds), --settle S (wait after reaching a screen, 3),
+// --megabytes N (terminal throughput, 50), --floods N (runs of the repeat
+// flood, 5), --keys N (keys typed into the terminal, 50).
 //
 // It prints one table:
 // - process start to the first frame of the first screen, measured in a child
@@ -631,6 +632,7 @@ int main(int argc, char** argv)
 
     int runs = 7;
     int seconds = 10;
+    int workIdleSeconds = 0;
     int settleMs = 3000;
     int megabytes = 50;
     int repeatFloods = 5;
@@ -642,6 +644,8 @@ int main(int argc, char** argv)
             runs = std::max(1, value);
         else if (option == "--seconds")
             seconds = std::max(1, value);
+        else if (option == "--work-idle-seconds")
+            workIdleSeconds = std::max(1, value);
         else if (option == "--settle")
             settleMs = std::max(0, value) * 1000;
         else if (option == "--megabytes")
@@ -773,7 +777,13 @@ int main(int argc, char** argv)
     if (hasDashboard)
         work->setProperty("showDashboard", false);
     settle();
-    idle.push_back(measureIdle(w, QStringLiteral("work"), QStringLiteral("claude waiting"), seconds));
+    // claude at its prompt, waiting for the person: nothing should run.
+    if (LocalProcessTerminalView* terminal = work ? findTerminal(work) : nullptr) {
+        waitUntil([&] { return screenShows(terminal, "fake-claude: ready"); }, 15000);
+        settle();
+    }
+    idle.push_back(measureIdle(w, QStringLiteral("work"), QStringLiteral("claude waiting"),
+                               workIdleSeconds > 0 ? workIdleSeconds : seconds));
     bool started = false;
     if (auto* workModel = screenModel<WorkViewModel>(work)) {
         // What the card's start button does; `claude` then starts the first task.
@@ -960,11 +970,11 @@ int main(int argc, char** argv)
                     testing::percentile(typing.leg(&testing::TypedKey::frame), 0.5));
     }
     std::printf("| terminal | %s | |\n", qPrintable(terminalNote));
-    std::printf("\n| screen | state | CPU (%% of one core, %d s) | frames/s | still running at the end |\n|---|---|---|---|---|\n",
-                seconds);
+    std::printf("\n| screen | state | CPU (%% of one core, %d s; the work screen with claude waiting %d s) | frames/s | still running at the end |\n|---|---|---|---|---|\n",
+                seconds, workIdleSeconds > 0 ? workIdleSeconds : seconds);
     for (const IdleRow& row : idle)
         std::printf("| %s | %s | %s | %.1f | %s |\n", qPrintable(row.screen), qPrintable(row.state),
-                    qPrintable(cell(row.cpuPercent, 2)), row.framesPerSecond, qPrintable(row.running));
+                    qPrintable(cell(row.cpuPercent, 3)), row.framesPerSecond, qPrintable(row.running));
     std::printf("\nGoal: <= 2 %% of one core where nothing moves; (HIDDEN) marks an animation or timer that runs "
                 "while nothing of it is on screen.\n");
     std::fflush(stdout);

@@ -1,6 +1,6 @@
 #include "terminal/LocalProcess.h"
 
-#include "support/Waiting.h"
+#include "terminal/pty/PtyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,154 +30,7 @@
 namespace orva {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
-
-// Stands in for the main thread's run loop: jobs queue up from any thread and
-// run on the test's thread while it waits for a condition.
-class MainQueue {
-public:
-    void post(std::function<void()> job)
-    {
-        std::lock_guard lock(m_mutex);
-        m_jobs.push_back(std::move(job));
-        m_condition.notify_all();
-    }
-
-    // Runs jobs until the condition holds or the deadline passes.
-    bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = test::kWaitDeadline)
-    {
-        const auto deadline = Clock::now() + timeout;
-        for (;;) {
-            runReady();
-            if (condition())
-                return true;
-            if (Clock::now() >= deadline)
-                return condition();
-            // Conditions on the outside world (processes) are looked at again
-            // every few milliseconds; jobs wake the wait at once.
-            std::unique_lock lock(m_mutex);
-            m_condition.wait_until(lock, std::min(deadline, Clock::now() + 5ms), [this] { return !m_jobs.empty(); });
-        }
-    }
-
-    void runReady()
-    {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::lock_guard lock(m_mutex);
-                if (m_jobs.empty())
-                    return;
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
-            }
-            mainThreadId = std::this_thread::get_id();
-            job();
-        }
-    }
-
-    LocalProcess::MainExecutor executor()
-    {
-        return [this](std::function<void()> job) { post(std::move(job)); };
-    }
-
-    std::thread::id mainThreadId;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
-    std::deque<std::function<void()>> m_jobs;
-};
-
-struct Recorder : LocalProcessDelegate {
-    std::string output;
-    std::vector<std::int32_t> terminations;
-    // Output length when each termination arrived.
-    std::vector<std::size_t> outputAtTermination;
-    std::size_t largestDelivery = 0;
-    WindowSize size{24, 80, 0, 0};
-    std::function<void(std::span<const std::uint8_t>)> onData;
-    std::thread::id callbackThread;
-
-    void processTerminated(std::optional<std::int32_t> exitCode) override
-    {
-        callbackThread = std::this_thread::get_id();
-        terminations.push_back(exitCode.value_or(-999));
-        outputAtTermination.push_back(output.size());
-    }
-    void dataReceived(std::span<const std::uint8_t> data) override
-    {
-        callbackThread = std::this_thread::get_id();
-        largestDelivery = std::max(largestDelivery, data.size());
-        if (onData)
-            onData(data);
-        else
-            output.append(reinterpret_cast<const char*>(data.data()), data.size());
-    }
-    WindowSize getWindowSize() override { return size; }
-};
-
-bool processAlive(pid_t pid)
-{
-    const auto info = processInfo(pid);
-    return info && !info->zombie;
-}
-
-// A live child of `parent` running `command`, or -1. Processes that end
-// while the list is read are passed over.
-pid_t findChild(pid_t parent, const std::string& command)
-{
-    for (const ProcessInfo& info : processesOfSession(::getsid(parent))) {
-        if (info.parent == parent && info.name == command && !info.zombie)
-            return info.pid;
-    }
-    return -1;
-}
-
-class LocalProcessTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/orva-pty-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        home = pattern;
-        // Start-up files of our own, so no new-user dialogue or user setup runs.
-        std::ofstream(home / ".zshrc") << "PS1='%% '\n";
-        std::ofstream(home / ".zshenv") << "";
-        process = std::make_unique<LocalProcess>(queue.executor());
-        process->setDelegate(&recorder);
-    }
-
-    void TearDown() override
-    {
-        process.reset();
-        std::filesystem::remove_all(home);
-    }
-
-    std::vector<std::string> environment() const { return {"HOME=" + home.string()}; }
-
-    void start(const std::string& executable, const std::vector<std::string>& args)
-    {
-        process->startProcess(executable, args, environment());
-        ASSERT_TRUE(process->isRunning());
-    }
-
-    bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout = test::kWaitDeadline)
-    {
-        return queue.pumpUntil([&] { return recorder.output.find(text) != std::string::npos; }, timeout);
-    }
-
-    bool waitForEnd(std::chrono::milliseconds timeout = test::kWaitDeadline)
-    {
-        return queue.pumpUntil([&] { return !recorder.terminations.empty(); }, timeout);
-    }
-
-    MainQueue queue;
-    Recorder recorder;
-    std::unique_ptr<LocalProcess> process;
-    std::filesystem::path home;
-};
+using namespace ptytest;
 
 TEST_F(LocalProcessTest, ChildSeesTerminalTypeColoursLocaleAndGridSize)
 {
@@ -508,122 +361,7 @@ TEST(LocalProcessLifetime, DestroyedProcessReceivesNothingAndLeavesNoChild)
 namespace orva {
 namespace {
 
-// What a reader the shell started leaves unread when it leaves: with the
-// reader guarded, it is discarded as the reader puts the terminal back to
-// whole lines, and the shell that takes the terminal back runs none of it;
-// unguarded, the shell runs it.
-TEST_F(LocalProcessTest, UnreadBytesOfAGuardedReaderThatEndsAreDiscarded)
-{
-    for (const bool guarded : {true, false}) {
-        SCOPED_TRACE(guarded ? "guarded" : "not guarded");
-        process = std::make_unique<LocalProcess>(queue.executor());
-        process->setDelegate(&recorder);
-        recorder = Recorder();
-        std::vector<std::pair<pid_t, std::uint64_t>> gone;
-        process->setReaderGoneHandler([&](pid_t reader, std::uint64_t person) { gone.emplace_back(reader, person); });
-        start("/bin/zsh", {"-f", "-i"});
-        const pid_t shell = process->processId();
-        const std::string marker = (home / (guarded ? "ran-guarded" : "ran-unguarded")).string();
-        // Raw for a moment, reading nothing, then back to whole lines a
-        // moment before it ends, as claude leaves.
-        process->send(std::string_view("sh -c 'stty -icanon -echo; sleep 1; stty sane; sleep 0.3'\r"));
-        std::optional<ProcessInfo> reader;
-        ASSERT_TRUE(queue.pumpUntil([&] {
-            const auto fg = process->foregroundReader();
-            if (!fg || fg->processGroup == shell || fg->lineMode || !fg->leader)
-                return false;
-            reader = fg->leader;
-            return true;
-        }));
-        if (guarded)
-            process->guardReader(reader->pid, reader->startTime);
-        const std::string payload = "touch '" + marker + "'\r";
-        process->sendFromPerson(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(payload.data()),
-                                                              payload.size()));
-        ASSERT_TRUE(queue.pumpUntil([&] {
-            const auto fg = process->foregroundReader();
-            return fg && fg->processGroup == shell && fg->unreadInput == 0;
-        }));
-        process->send(std::string_view("echo back-$((6*7))\r"));
-        ASSERT_TRUE(waitForOutput("back-42")) << recorder.output;
-        EXPECT_EQ(std::filesystem::exists(marker), !guarded);
-        // Bytes that reached the guarded reader are its own; otherwise the
-        // shell may have them.
-        const auto after = process->foregroundReader();
-        ASSERT_TRUE(after);
-        EXPECT_EQ(after->personBytes, payload.size());
-        EXPECT_EQ(after->personBytesElsewhere, guarded ? 0u : payload.size());
-        if (guarded) {
-            // Told from the guard's thread through the main loop: on a busy
-            // machine that may come after the shell's echo.
-            EXPECT_TRUE(queue.pumpUntil([&] { return !gone.empty(); }));
-            ASSERT_EQ(gone.size(), 1u);
-            EXPECT_EQ(gone[0].first, reader->pid);
-            EXPECT_EQ(gone[0].second, payload.size()) << "the person's bytes up to the discard";
-        } else {
-            EXPECT_TRUE(gone.empty());
-        }
-        process->terminate();
-    }
-}
-
-TEST_F(LocalProcessTest, AReaderGoneBeforeItIsGuardedIsHandledAtOnce)
-{
-    std::vector<pid_t> gone;
-    process->setReaderGoneHandler([&](pid_t reader, std::uint64_t) { gone.push_back(reader); });
-    start("/bin/zsh", {"-f", "-i"});
-    const auto shell = processInfo(process->processId());
-    ASSERT_TRUE(shell);
-    // The shell's own pid with a start time it never had: another process.
-    process->guardReader(shell->pid, shell->startTime + 1);
-    ASSERT_TRUE(queue.pumpUntil([&] { return gone.size() == 1; }));
-    EXPECT_TRUE(process->isRunning());
-}
-
-TEST_F(LocalProcessTest, BytesForAGroupNotInFrontAreDropped)
-{
-    start("/bin/zsh", {"-f", "-i"});
-    const pid_t shell = process->processId();
-    ASSERT_TRUE(queue.pumpUntil([&] {
-        const auto fg = process->foregroundReader();
-        return fg && fg->processGroup == shell && !fg->lineMode;
-    }));
-    const std::string lost = "echo lost-$((6*7))\r";
-    const std::string kept = "echo kept-$((6*7))\r";
-    auto bytes = [](const std::string& text) {
-        return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    };
-    process->sendTo(bytes(lost), shell + 100000);
-    process->sendTo(bytes(kept), shell);
-    ASSERT_TRUE(waitForOutput("kept-42")) << recorder.output;
-    EXPECT_EQ(recorder.output.find("lost-42"), std::string::npos);
-    EXPECT_EQ(process->droppedBytes(), lost.size());
-}
-
-TEST_F(LocalProcessTest, AFlushDiscardsWhatWaitsUnread)
-{
-    start("/bin/zsh", {"-f", "-i"});
-    const pid_t shell = process->processId();
-    process->send(std::string_view("sleep 30\r"));
-    ASSERT_TRUE(queue.pumpUntil([&] { return findChild(shell, "sleep") > 0; }));
-    const std::string typed = "echo flushed-$((6*7))\r";
-    process->sendFromPerson(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(typed.data()),
-                                                          typed.size()));
-    ASSERT_TRUE(queue.pumpUntil([&] {
-        const auto fg = process->foregroundReader();
-        return fg && fg->personBytes == typed.size() && fg->unreadInput > 0;
-    }));
-    EXPECT_EQ(process->flushUnreadInput(), typed.size());
-    const auto after = process->foregroundReader();
-    ASSERT_TRUE(after);
-    EXPECT_EQ(after->unreadInput, 0u);
-    EXPECT_EQ(after->personBytes, typed.size());
-    EXPECT_EQ(after->leader ? after->leader->name : std::string(), "sleep");
-    process->send(std::string_view("\x03"));
-    process->send(std::string_view("echo after-$((6*7))\r"));
-    ASSERT_TRUE(waitForOutput("after-42")) << recorder.output;
-    EXPECT_EQ(recorder.output.find("flushed-42"), std::string::npos);
-}
+using namespace ptytest;
 
 TEST_F(LocalProcessTest, ANewChildOnceTheFirstHasEnded)
 {
@@ -665,11 +403,6 @@ TEST_F(LocalProcessTest, ANewChildOnceTheFirstHasLetGoOfTheTerminal)
     EXPECT_TRUE(processAlive(second));
 }
 
-std::span<const std::uint8_t> bytesOf(const std::string& text)
-{
-    return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-}
-
 // A key with nothing queued before it is on the terminal by the time the
 // call returns (no other thread has to run first), counted as the person's.
 TEST_F(LocalProcessTest, AKeyWithNothingQueuedIsWrittenAtOnce)
@@ -689,44 +422,53 @@ TEST_F(LocalProcessTest, AKeyWithNothingQueuedIsWrittenAtOnce)
     EXPECT_NE(recorder.output.find("k   e   y"), std::string::npos) << recorder.output;
 }
 
-// A reader that reads nothing for a while: what the terminal does not take
-// waits, and whatever is sent meanwhile (by the person or not) queues behind
-// it; the reader gets every byte in the order sent, and the person's bytes
-// are counted as they reach the terminal.
+// A reader that drains slowly while more is sent: what the terminal does not
+// take waits, and whatever is sent after it (by the person or not) queues
+// behind it, even once the terminal has room again; the reader gets every
+// byte in the order sent, and the person's bytes are counted as they reach
+// the terminal.
 TEST_F(LocalProcessTest, BytesKeepTheirOrderWhileTheTerminalIsFull)
 {
-    const std::filesystem::path go = home / "go";
-    const std::filesystem::path got = home / "got";
+    const std::filesystem::path log = home / "read";
     std::string expected;
     std::vector<std::pair<std::string, bool>> pieces;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 200; ++i) {
         std::ostringstream piece;
-        piece << '<' << i << ':' << std::string(1000 + i % 7, static_cast<char>('a' + i % 26)) << '>';
+        piece << '<' << i << ':' << std::string(500 + i % 7, static_cast<char>('a' + i % 26)) << '>';
         pieces.emplace_back(piece.str(), i % 3 != 0);
         expected += piece.str();
     }
-    std::ostringstream command;
-    command << "stty raw -echo; echo ready; while [ ! -e '" << go.string() << "' ]; do sleep 0.05; done; head -c "
-            << expected.size() << " > '" << got.string() << "'; echo end; sleep 60";
-    start("/bin/sh", {"-c", command.str()});
-    ASSERT_TRUE(waitForOutput("ready")) << recorder.output;
+    start(ORVA_SCRIPTED_READER, {log.string(), "0", "trickle"});
+    ASSERT_TRUE(waitForOutput("reader ready")) << recorder.output;
+    const auto readSoFar = [&] {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(log, error);
+        return error ? std::uintmax_t(0) : size;
+    };
     std::uint64_t personSent = 0;
-    for (const auto& [piece, person] : pieces) {
+    bool waited = false;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const auto& [piece, person] = pieces[i];
         if (person) {
             process->sendFromPerson(bytesOf(piece));
             personSent += piece.size();
         } else {
             process->send(bytesOf(piece));
         }
+        // Every few pieces, the reader takes some more while the rest waits:
+        // the terminal has room then, and what is sent next must still wait
+        // its turn.
+        if (i % 10 == 9) {
+            const auto before = readSoFar();
+            const auto waiting = process->foregroundReader();
+            ASSERT_TRUE(waiting);
+            waited = waited || waiting->unreadInput > 8192;
+            ASSERT_TRUE(queue.pumpUntil([&] { return readSoFar() > before; }));
+        }
     }
-    // More than the terminal holds: part of it waits, unread.
-    const auto full = process->foregroundReader();
-    ASSERT_TRUE(full);
-    EXPECT_LT(full->personBytes, personSent);
-    EXPECT_GT(full->unreadInput, 0u);
-    std::ofstream(go) << "";
-    ASSERT_TRUE(waitForOutput("end")) << recorder.output;
-    std::ifstream in(got, std::ios::binary);
+    EXPECT_TRUE(waited) << "the terminal never filled up";
+    ASSERT_TRUE(queue.pumpUntil([&] { return readSoFar() >= expected.size(); }));
+    std::ifstream in(log, std::ios::binary);
     const std::string read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(read.size(), expected.size());
     EXPECT_TRUE(read == expected) << "first difference at "
@@ -744,6 +486,8 @@ TEST_F(LocalProcessTest, BytesKeepTheirOrderWhileTheTerminalIsFull)
 
 namespace orva {
 namespace {
+
+using namespace ptytest;
 
 TEST(ProcessInfoQuery, AProcessItsGroupItsStopAndItsEnd)
 {

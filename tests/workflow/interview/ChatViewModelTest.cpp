@@ -154,6 +154,29 @@ TEST_F(ChatViewModelTest, RepliesAndFailuresAsShownAndAsLogged)
     }
 }
 
+// A reply that would set the terminal's title (OSC 0) and its clipboard
+// (OSC 52) is logged as plain text: the log shows the sequences and a
+// terminal the log is written to obeys none of them.
+TEST_F(ChatViewModelTest, AReplysControlSequencesAreLoggedAsText)
+{
+    const QString modeFile = context.root() + QStringLiteral("/mode");
+    useFakeClaude(claude, context.context().homePath, logFile(),
+                  {QStringLiteral("FAKE_CLAUDE_STATE=") + context.root() + QStringLiteral("/claude.state"),
+                   QStringLiteral("FAKE_CLAUDE_MODE_FILE=") + modeFile, QStringLiteral("FAKE_CLAUDE_EXIT_CODE=0")});
+    openConversation();
+    ChatViewModel model(services);
+    writeScript(modeFile, "stdout-only\n질문이에요\x1b]0;owned\x07 \x1b]52;c;ZXZpbA==\x07끝\n");
+    LogCapture log;
+    send(model, QStringLiteral("answer"));
+    ASSERT_EQ(model.chatHistories().size(), 2);
+    const QString text = log.text();
+    EXPECT_TRUE(log.contains(QStringLiteral("[ChatViewModel] - claude 응답: 질문이에요\\x1b]0;owned\\x07 "
+                                            "\\x1b]52;c;ZXZpbA==\\x07끝")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(0x1b)));
+    EXPECT_FALSE(text.contains(QChar(0x07)));
+}
+
 TEST_F(ChatViewModelTest, TheNextAnswerClearsTheErrorWhetherSentOrQueued)
 {
     // A model whose error can be set directly, as a failed send sets it.

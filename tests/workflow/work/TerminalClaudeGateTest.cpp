@@ -116,6 +116,9 @@ struct Step {
         claudeExits,     // claude ends; the shell takes the terminal
         claudeStops,     // Ctrl+Z: stopped, the shell takes the terminal
         personTypes,     // n bytes of the person's reach the shell
+        shellSilent,     // the shell has not yet answered the person's last bytes (a Ctrl+C unhandled)
+        shellAnswers,    // and now it has (its new prompt drawn)
+        textCut,         // the terminal discarded part of the text typed for claude, unread
         otherComes,      // a program of the person's comes to the front
         otherLeaves,     // and ends
         unread,          // n bytes wait unread
@@ -332,6 +335,20 @@ TEST_F(TerminalClaudeGateTest, Sequences)
           verdict(approval, 1), looks(10), step(Step::personTypes, 1), step(Step::act), looks(4), comes, looks(1),
           ready, looks(s), reads, looks(8)},
          {{Typed::withInstruction, approval}}, {"claude", "claude"}, State::idle},
+        {"the person's Ctrl+C not yet handled by the shell: the command waits for its answer",
+         {prompt, asks, looks(4), comes, looks(1), ready, looks(s), exits, prompt, step(Step::personTypes, 4),
+          verdict(approval, 1), looks(10), step(Step::personTypes, 1), step(Step::shellSilent), step(Step::act),
+          looks(20)},
+         {}, {"claude"}, State::waiting, 1},
+        {"and typed once the shell has answered",
+         {prompt, asks, looks(4), comes, looks(1), ready, looks(s), exits, prompt, step(Step::personTypes, 4),
+          verdict(approval, 1), looks(10), step(Step::personTypes, 1), step(Step::shellSilent), step(Step::act),
+          looks(20), step(Step::shellAnswers), looks(4), comes, looks(1), ready, looks(s), reads, looks(8)},
+         {{Typed::withInstruction, approval}}, {"claude", "claude"}, State::idle},
+        {"part of the text discarded unread, claude still in front: held again and typed again whole",
+         {prompt, asks, looks(4), comes, looks(1), ready, looks(s), verdict(approval, 1), step(Step::textCut),
+          looks(1), reads, looks(8)},
+         {{Typed::plain, approval}, {Typed::plain, approval}}, {"claude"}, State::idle},
         {"the command brings nothing up: said, not typed again",
          {prompt, asks, looks(4), verdict(approval, 1), looks(TerminalClaudeGate::appearDeadlineMs / 50 + 2),
           looks(20)},
@@ -450,6 +467,16 @@ TEST_F(TerminalClaudeGateTest, Sequences)
             case Step::personTypes:
                 world.fg.personBytes += static_cast<std::uint64_t>(s.n);
                 world.fg.personBytesElsewhere += static_cast<std::uint64_t>(s.n);
+                break;
+            case Step::shellSilent:
+                world.fg.personBytesAnswered = false;
+                break;
+            case Step::shellAnswers:
+                world.fg.personBytesAnswered = true;
+                world.drawn();
+                break;
+            case Step::textCut:
+                ++world.fg.readerDiscards;
                 break;
             case Step::otherComes:
                 world.addProcess(kOther, "python3");
