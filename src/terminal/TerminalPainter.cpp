@@ -1,7 +1,5 @@
 #include "terminal/TerminalPainter.h"
 
-// composedHangul: decomposed Hangul is drawn as the syllable it spells.
-#include "terminal/TerminalRendererView.h"
 #include "terminal/core/CharacterProperties.h"
 
 #include <QFontMetricsF>
@@ -18,6 +16,19 @@
 #include <tuple>
 
 namespace orva {
+
+std::optional<char32_t> composedHangul(std::u32string_view jamo)
+{
+    if (jamo.size() < 2)
+        return std::nullopt;
+    const QString composed = QString::fromUcs4(jamo.data(), static_cast<qsizetype>(jamo.size()))
+                                 .normalized(QString::NormalizationForm_C);
+    // One precomposed syllable, or the cluster stays as it is.
+    if (composed.size() != 1 || composed[0].unicode() < 0xAC00 || composed[0].unicode() > 0xD7A3)
+        return std::nullopt;
+    return static_cast<char32_t>(composed[0].unicode());
+}
+
 
 namespace {
 

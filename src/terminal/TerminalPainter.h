@@ -37,6 +37,12 @@ class QPainter;
 
 namespace orva {
 
+// The Hangul syllable a cluster of conjoining jamo spells (initial, vowel and
+// an optional final, or a syllable and a final) as Unicode composes it, or
+// none for any other cluster.
+std::optional<char32_t> composedHangul(std::u32string_view jamo);
+
+
 // How one cell is drawn.
 struct CellDrawAttributes {
     QColor foreground;

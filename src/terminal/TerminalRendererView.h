@@ -40,11 +40,6 @@ struct TextRange {
     bool operator==(const TextRange&) const = default;
 };
 
-// The Hangul syllable a cluster of conjoining jamo spells (initial, vowel and
-// an optional final, or a syllable and a final) as Unicode composes it, or
-// none for any other cluster.
-std::optional<char32_t> composedHangul(std::u32string_view jamo);
-
 // Where the terminal copies to and pastes from: the system's clipboard and,
 // where the system has one (X11), its primary selection.
 class TerminalClipboard {
