@@ -75,6 +75,8 @@ signals:
 protected:
     void layoutGrid() override;
     void outputDrained() override;
+    // On the person's road, as their keys, but not logged as sent keys.
+    void reportFocus(std::span<const std::uint8_t> report) override { m_process.sendFromPerson(report); }
 
 private:
     // The exit handler, then processExited.

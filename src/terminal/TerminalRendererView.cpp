@@ -248,7 +248,7 @@ void TerminalRendererView::itemChange(ItemChange change, const ItemChangeData& v
     if (change == ItemActiveFocusHasChanged) {
         update();
         if (m_terminal.modes().focusReports)
-            sendToDelegate(value.boolValue ? focusInReport() : focusOutReport());
+            reportFocus(value.boolValue ? focusInReport() : focusOutReport());
     }
 }
 

@@ -202,6 +202,9 @@ protected:
 
     // All received output has been fed. Subclasses add to it.
     virtual void outputDrained() {}
+    // The program asked to be told when the terminal gets and loses the
+    // keyboard (1004): these bytes go to it.
+    virtual void reportFocus(std::span<const std::uint8_t> report) { sendToDelegate(report); }
 
     // Hands bytes to the emulator's delegate, if it has one.
     void sendToDelegate(std::span<const std::uint8_t> bytes);

@@ -274,6 +274,10 @@ TestCase {
         const screen = makeScreen()
         const terminal = screen.terminalPanel.wrapper.terminalView
         tryVerify(() => terminal.activeFocus, helpers.waitDeadline)
+        // claude up first: keys typed at the shell before it would be the
+        // person's, and the panel would ask about them (with a button of its
+        // own in the round).
+        tryVerify(() => rig.showsClaudeReadyBox(terminal), helpers.waitDeadline, rig.screenText(terminal))
         const dashboardButton = findChild(screen, "dashboardButton")
         // No folder chosen yet: the banner's button is in the round too.
         const folderButton = findChild(screen, "chooseFolderButton")
