@@ -79,6 +79,25 @@ struct World {
         return all;
     }
     void drawn() { lastOutput = *clock; }
+    // The gate's terminal over this world: it looks at it and writes down
+    // what the gate does to it.
+    TerminalClaudeGate::Terminal port()
+    {
+        TerminalClaudeGate::Terminal port;
+        port.look = [this] { return look(); };
+        port.process = [this](pid_t pid) { return process(pid); };
+        port.session = [this](pid_t) { return session(); };
+        port.typeCommand = [this](const QByteArray& command) { commands << command; };
+        port.typeForClaude = [this](const QByteArray& bytes, pid_t group) {
+            typed << bytes;
+            typedFor << group;
+        };
+        port.guardReader = [this](pid_t pid, std::uint64_t) { guarded << pid; };
+        port.flushInput = [this] { ++flushes; };
+        port.restartShell = [this] { ++shellRestarts; };
+        port.focusTerminal = [this] { ++focusMoves; };
+        return port;
+    }
     void addProcess(pid_t pid, const char* name, std::string executable = {})
     {
         ProcessInfo info;
@@ -387,17 +406,7 @@ TEST_F(TerminalClaudeGateTest, Sequences)
         qint64 clock = 0;
         world.clock = &clock;
         TerminalClaudeGate* gatePointer = nullptr;
-        TerminalClaudeGate::Terminal port;
-        port.look = [&] { return world.look(); };
-        port.process = [&](pid_t pid) { return world.process(pid); };
-        port.session = [&](pid_t) { return world.session(); };
-        port.typeCommand = [&](const QByteArray& command) { world.commands << command; };
-        port.typeForClaude = [&](const QByteArray& bytes, pid_t group) {
-            world.typed << bytes;
-            world.typedFor << group;
-        };
-        port.guardReader = [&](pid_t pid, std::uint64_t) { world.guarded << pid; };
-        port.flushInput = [&] { ++world.flushes; };
+        TerminalClaudeGate::Terminal port = world.port();
         port.restartShell = [&] {
             ++world.shellRestarts;
             world.shellRunning = true;
@@ -598,15 +607,7 @@ TEST_F(TerminalClaudeGateTest, TheNoticeTheButtonAndTheKeyboard)
     Client client(model);
     qint64 clock = 0;
     world.clock = &clock;
-    TerminalClaudeGate::Terminal port;
-    port.look = [&] { return world.look(); };
-    port.process = [&](pid_t pid) { return world.process(pid); };
-    port.session = [&](pid_t) { return world.session(); };
-    port.typeCommand = [&](const QByteArray& command) { world.commands << command; };
-    port.typeForClaude = [&](const QByteArray& bytes, pid_t) { world.typed << bytes; };
-    port.restartShell = [&] { ++world.shellRestarts; };
-    port.focusTerminal = [&] { ++world.focusMoves; };
-    auto gate = std::make_unique<TerminalClaudeGate>(&client, port);
+    auto gate = std::make_unique<TerminalClaudeGate>(&client, world.port());
     gate->setClock([&] { return clock; });
     auto looks = [&](int n) {
         for (int i = 0; i < n; ++i) {
@@ -685,14 +686,8 @@ TEST_F(TerminalClaudeGateTest, TheWordsFollowTime)
     WorkViewModel model(services);
     qint64 clock = 0;
     world.clock = &clock;
-    TerminalClaudeGate::Terminal port;
-    port.look = [&] { return world.look(); };
-    port.process = [&](pid_t pid) { return world.process(pid); };
-    port.session = [&](pid_t) { return world.session(); };
-    port.typeCommand = [&](const QByteArray& command) { world.commands << command; };
-    port.typeForClaude = [&](const QByteArray& bytes, pid_t) { world.typed << bytes; };
     Client client(model);
-    TerminalClaudeGate gate(&client, port);
+    TerminalClaudeGate gate(&client, world.port());
     gate.setClock([&] { return clock; });
     QStringList told;
     QObject::connect(&gate, &TerminalClaudeGate::stateChanged, [&] { told << gate.noticeText(); });
