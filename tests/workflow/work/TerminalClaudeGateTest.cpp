@@ -379,6 +379,9 @@ TEST_F(TerminalClaudeGateTest, Sequences)
         {"the command finds no claude: said at once, not after 30 s",
          {prompt, asks, looks(4), prompt, looks(25)},
          {}, {"claude"}, State::notStarted},
+        {"the command finds no claude, then the person starts a program: never taken for claude",
+         {prompt, asks, looks(4), prompt, looks(25), step(Step::otherComes), verdict(approval, 1), looks(40)},
+         {}, {"claude"}, State::otherProgram, 1},
         {"a program that is not claude comes up after the command: never taken for it, nothing typed",
          {prompt, asks, looks(4), step(Step::impostorComes), verdict(approval, 1), looks(40)},
          {}, {"claude"}, State::otherProgram, 1},
@@ -554,6 +557,10 @@ TEST_F(TerminalClaudeGateTest, Sequences)
         EXPECT_EQ(commands, row.commands);
         EXPECT_EQ(gate.state(), row.state) << gate.noticeText().toStdString();
         EXPECT_EQ(gate.heldCount(), row.held);
+        // Nothing waits: no looks on a clock (claude idle at its box costs nothing).
+        if (row.state == State::idle) {
+            EXPECT_FALSE(gate.isWatching());
+        }
         // Every byte for claude went to the panel's claude; a carriage return
         // only ever after its text, and the last text's once all is done.
         for (const pid_t group : world.typedFor)
