@@ -51,10 +51,15 @@ TerminalClaudeGate::Terminal claudeGateTerminal(std::function<LocalProcessTermin
         LocalProcessTerminalView* v = view();
         if (!v)
             return;
-        // The person typing in a field of the window keeps the keyboard.
+        // The person typing in a field of the window keeps the keyboard, and
+        // a modal overlay (a popup, the dashboard) holds it.
         const QQuickItem* focused = v->window() ? v->window()->activeFocusItem() : nullptr;
         if (focused && (focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit")))
             return;
+        for (const QQuickItem* item = focused; item; item = item->parentItem()) {
+            if (item->property("modalOverlay").toBool())
+                return;
+        }
         v->forceActiveFocus();
     };
     return terminal;

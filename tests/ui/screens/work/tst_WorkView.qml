@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Orva.Components
 import Orva.Workflow
 import Orva.Screens.Work
 import Orva.Test.Work
@@ -16,6 +17,11 @@ TestCase {
     visible: true
 
     WorkTestRig { id: rig }
+
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
 
     Component {
         id: workComponent
@@ -41,6 +47,8 @@ TestCase {
         helpers.removeUserDefault("TerminalDirectoryBookmark")
     }
     function cleanup() {
+        rig.setFakeClaudeStart("")
+        rig.setEnvironment("FAKE_CLAUDE_QUESTIONS", "")
         helpers.removePath(planPath())
         tryCompare(AppGroupMonitorService, "hasProject", false, helpers.waitDeadline)
     }
@@ -261,6 +269,27 @@ TestCase {
             compare(screen.newProjects, 0)
             tryVerify(() => terminal.activeFocus, helpers.waitDeadline, "the keyboard goes back to the terminal")
         }
+    }
+
+    // claude asks while the dashboard is open: the dashboard keeps the
+    // keyboard (claude's question waits for the person under it, said in the
+    // panel), and the terminal has it once the dashboard closes.
+    function test_aQuestionUnderAnOverlayLeavesTheKeyboardThere() {
+        loadPlan(Plans.plan("P", [Plans.milestone(1, "M", "setupAndModeling", [Plans.task(1, "planned", "pending")])]))
+        rig.setEnvironment("FAKE_CLAUDE_QUESTIONS", "trust")
+        rig.setFakeClaudeStart("slow")
+        const screen = makeScreen()
+        const terminal = screen.terminalPanel.wrapper.terminalView
+        const gate = screen.terminalPanel.wrapper.claudeGate
+        tryVerify(() => terminal.activeFocus, helpers.waitDeadline)
+        screen.showDashboard = true
+        tryVerify(() => screen.dashboardOverlay !== null && !terminal.activeFocus, helpers.waitDeadline)
+        const terminalFocus = createTemporaryObject(spyComponent, testCase, { target: terminal, signalName: "activeFocusChanged" })
+        tryCompare(gate, "noticeText", "claude가 터미널에서 묻고 있어요. 터미널에서 답해 주세요.", helpers.waitDeadline)
+        compare(terminalFocus.count, 0, "the keyboard left the dashboard for the terminal under it, even for a moment")
+        verify(ViewRules.isWithin(screen.Window.activeFocusItem, screen.dashboardOverlay), "the dashboard lost the keyboard")
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => terminal.activeFocus, helpers.waitDeadline, "the keyboard goes to the question once the dashboard closes")
     }
 
     // The work screen's keyboard round: Control+Tab leaves the terminal for
