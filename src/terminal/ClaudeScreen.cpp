@@ -200,7 +200,7 @@ ClaudeScreen inputPromptAt(const std::vector<Row>& rows, int cursorX, int cursor
         text.pop_back();
     // In shell mode the sign itself is what the person typed.
     if (rows[static_cast<std::size_t>(first)].at(0) == kShellPrompt)
-        text.insert(0, kShellPrompt);
+        text = std::string(kShellPrompt) + text;
     screen.boxText = text;
     screen.boxEmpty = text.empty() && cursorY == first && cursorX == kBoxTextColumn;
     return screen;
