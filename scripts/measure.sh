@@ -32,8 +32,12 @@
 #   2560x1440 screen (its grid is in its output): the longest main-loop
 #   turn and the longest frame while a flood is drawn;
 # - scripts/typing-latency.sh with tools/xprobe.c: key to pixel of the
-#   latency benchmark's window (software and OpenGL), its plain Qt window
-#   (the floor of any Qt window on the display), xterm and alacritty;
+#   latency benchmark's window (software and OpenGL), its plain Qt window,
+#   xterm with DejaVu Sans Mono (Xft) and with its core font, and alacritty,
+#   each at 87x52 cells, with the processor time per key; after the rounds'
+#   table, a second one pools every round's keys per terminal (25th
+#   percentile, median, 90th percentile) and sets them beside xterm's (Xft)
+#   and the plain Qt window's;
 # - orva_dashboard_benchmark, in Xvfb with the software renderer: the longest
 #   frame while the dashboard opens over plans of 1,000 and 40,000 tasks.
 set -euo pipefail
@@ -119,10 +123,12 @@ for grid in $stall_grids; do
         measure "stall_${grid}_${flood}_frame" "$(stall_label "$grid"), $flood flood: longest frame (ms)"
     done
 done
-terminals="orva-software orva-opengl qt-plain xterm alacritty"
+terminals="orva-software orva-opengl qt-plain xterm-xft xterm alacritty"
 for t in $terminals; do
+    measure "keys_${t}_p25" "key to pixel, $t, 25th percentile (ms)"
     measure "keys_${t}_median" "key to pixel, $t, median (ms)"
     measure "keys_${t}_p90" "key to pixel, $t, 90th percentile (ms)"
+    measure "keys_${t}_cpu" "typing, $t: processor time per key (ms)"
 done
 # Plans the dashboard opens over, in tasks; the benchmark writes 1000 as 1,000.
 dashboard_plans="1000 40000"
@@ -188,11 +194,13 @@ for round in $(seq "$rounds"); do
     done
 
     typing="$out/typing.$round"
-    ORVA_BUILD_DIR="$build" "$ORVA_ROOT/scripts/typing-latency.sh" "$probe" 1 "$keys" > "$typing" 2>&1 ||
-        echo "round $round: the typing latency failed (see $typing)" >&2
+    ORVA_BUILD_DIR="$build" ORVA_TYPING_SAMPLES="$out/keys" "$ORVA_ROOT/scripts/typing-latency.sh" "$probe" 1 "$keys" \
+        > "$typing" 2>&1 || echo "round $round: the typing latency failed (see $typing)" >&2
     for t in $terminals; do
-        record "keys_${t}_median" "$round" "$(awk -F'|' -v t=" $t " '$2 == t { print $3 + 0 }' "$typing")"
-        record "keys_${t}_p90" "$round" "$(awk -F'|' -v t=" $t " '$2 == t { print $4 + 0 }' "$typing")"
+        record "keys_${t}_p25" "$round" "$(awk -F'|' -v t=" $t " '$2 == t { print $3 + 0 }' "$typing")"
+        record "keys_${t}_median" "$round" "$(awk -F'|' -v t=" $t " '$2 == t { print $4 + 0 }' "$typing")"
+        record "keys_${t}_p90" "$round" "$(awk -F'|' -v t=" $t " '$2 == t { print $5 + 0 }' "$typing")"
+        record "keys_${t}_cpu" "$round" "$(awk -F'|' -v t=" $t " '$2 == t { print $7 + 0 }' "$typing")"
     done
 
     dashboard="$out/dashboard.$round"
@@ -244,4 +252,28 @@ for entry in "${order[@]}"; do
             for (r = 1; r <= rounds; ++r) line = line " " ((r in byRound) ? byRound[r] : "-") " |"
             print line
         }' "$out/values/$name"
+done
+
+# Key to pixel with every round's keys pooled, beside xterm (Xft) and the
+# plain Qt window.
+pooled() {   # pooled TERMINAL: "P25 MEDIAN P90 KEYS", or nothing
+    [[ -s "$out/keys/$1.ms" ]] || return 0
+    sort -n "$out/keys/$1.ms" | awk '$1 >= 0 { v[n++] = $1 }
+        function at(p,  i, f) { i = p * (n - 1); f = int(i); return v[f] + (v[f + (f + 1 < n)] - v[f]) * (i - f) }
+        END { if (n) printf "%.2f %.2f %.2f %d\n", at(0.25), at(0.5), at(0.9), n }'
+}
+read -r xft_p25 xft_median xft_p90 _ <<< "$(pooled xterm-xft)" || true
+read -r plain_p25 plain_median plain_p90 _ <<< "$(pooled qt-plain)" || true
+echo
+echo "Key to pixel, every round's keys pooled (ms), and each figure divided by xterm's (Xft) and the plain Qt window's:"
+echo
+echo "| terminal | keys | 25th percentile | median | 90th percentile | median, p90 ÷ xterm (Xft) | p25, median, p90 ÷ qt-plain |"
+echo "|---|---|---|---|---|---|---|"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "" && b > 0) printf "%.2f", a / b; else printf "-" }'; }
+for t in $terminals; do
+    read -r p25 median p90 count <<< "$(pooled "$t")" || true
+    [[ -n ${count:-} ]] || continue
+    echo "| $t | $count | $p25 | $median | $p90 | $(ratio "$median" "${xft_median:-}"), $(ratio "$p90" "${xft_p90:-}") |" \
+        "$(ratio "$p25" "${plain_p25:-}"), $(ratio "$median" "${plain_median:-}"), $(ratio "$p90" "${plain_p90:-}") |"
+    count=
 done

@@ -14,22 +14,33 @@
  *   orva-xprobe lat WINDOW N KEYSYM OUT
  *
  * Gives WINDOW the keyboard, then N times sends a press and release of KEYSYM
- * through XTest and reads the window's pixels back (XShmGetImage of the root
- * window over its place) until any of them changes. OUT gets one line per
- * key: the milliseconds from the key to the first changed pixel (-1 when
- * nothing changed within 2 s) and the number of reads it took. The keys are
- * 150-300 ms apart, so that no key meets the frame of the one before.
+ * through XTest and waits until any of the window's pixels changes: the X
+ * server reports each drawing on the screen (DAMAGE), and after each one that
+ * meets the window's place the probe reads the pixels there back
+ * (XShmGetImage of the root window) and compares them with those before the
+ * key. OUT gets one line per key: the milliseconds from the key to the report
+ * of the drawing that changed a pixel (-1 when nothing changed within 2 s),
+ * the number of reports it looked at, and when the key was sent (seconds of
+ * CLOCK_MONOTONIC, to set beside a trace the terminal keeps itself). The keys
+ * are 150-300 ms apart, so that no key meets the frame of the one before.
+ *
+ * The probe asks nothing of the server while it waits: a probe that read the
+ * pixels back to back kept the server busy with its own requests, and the
+ * terminal's requests then waited for them, for 4-5 ms on a window of 87x52
+ * cells, on one key in five or more.
  *
  * The terminal must echo the key (a shell at its prompt does). Built by CMake
- * where libX11, libXext and libXtst are found (Debian: libx11-dev, libxext-dev,
- * libxtst-dev).
+ * where libX11, libXext, libXtst and libXdamage are found (Debian:
+ * libx11-dev, libxext-dev, libxtst-dev, libxdamage-dev).
  */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -216,6 +227,24 @@ static int commandMap(char** argv)
     return 0;
 }
 
+/* Whether two rectangles meet. */
+static int meets(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh)
+{
+    return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
+}
+
+/* Waits at most `seconds` for an X event; whether one is there. */
+static int waitForEvent(Display* display, double seconds)
+{
+    if (XPending(display))
+        return 1;
+    struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
+    const int ms = seconds > 0 ? (int)(seconds * 1000) + 1 : 0;
+    if (poll(&fd, 1, ms) <= 0)
+        return 0;
+    return XPending(display) > 0;
+}
+
 static int commandLatency(char** argv)
 {
     const Window window = strtoul(argv[2], NULL, 0);
@@ -236,6 +265,11 @@ static int commandLatency(char** argv)
         fprintf(stderr, "the X server has no XTest\n");
         return 1;
     }
+    int damageEvent, damageError;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        fprintf(stderr, "the X server has no DAMAGE\n");
+        return 1;
+    }
     const KeyCode keycode = XKeysymToKeycode(display, keysym);
     XRaiseWindow(display, window);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
@@ -248,6 +282,10 @@ static int commandLatency(char** argv)
     Grab before, after;
     if (grabInit(display, &before, x, y, width, height) || grabInit(display, &after, x, y, width, height))
         return 1;
+    /* Every drawing on the screen, as its rectangles (a window draws on the
+     * screen itself where nothing composites). */
+    const Damage damage = XDamageCreate(display, DefaultRootWindow(display), XDamageReportRawRectangles);
+    XSync(display, False);
     FILE* file = fopen(out, "w");
     if (!file) {
         perror(out);
@@ -255,26 +293,40 @@ static int commandLatency(char** argv)
     }
     srand((unsigned)getpid());
     for (int i = 0; i < keys; ++i) {
+        /* What was drawn before the key is not its echo. */
+        XDamageSubtract(display, damage, None, None);
+        XSync(display, False);
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
         grabRead(display, &before);
         const double sent = now();
         XTestFakeKeyEvent(display, keycode, True, 0);
         XTestFakeKeyEvent(display, keycode, False, 0);
         XFlush(display);
         double latency = -1;
-        int reads = 0;
-        while (now() - sent < 2.0) {
+        int reports = 0;
+        while (latency < 0 && waitForEvent(display, 2.0 - (now() - sent))) {
+            XEvent event;
+            XNextEvent(display, &event);
+            const double seen = now();
+            if (event.type != damageEvent + XDamageNotify)
+                continue;
+            const XDamageNotifyEvent* notify = (const XDamageNotifyEvent*)&event;
+            if (!meets(notify->area.x, notify->area.y, notify->area.width, notify->area.height, x, y, width, height))
+                continue;
+            ++reports;
             grabRead(display, &after);
-            ++reads;
-            if (memcmp(before.image->data, after.image->data, grabBytes(&before))) {
-                latency = (now() - sent) * 1000;
-                break;
-            }
+            if (memcmp(before.image->data, after.image->data, grabBytes(&before)))
+                latency = (seen - sent) * 1000;
         }
-        fprintf(file, "%.2f %d\n", latency, reads);
+        fprintf(file, "%.2f %d %.6f\n", latency, reports, sent);
         fflush(file);
         usleep(150000 + (unsigned)(rand() % 150000));
     }
     fclose(file);
+    XDamageDestroy(display, damage);
     grabFree(display, &before);
     grabFree(display, &after);
     XCloseDisplay(display);

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "terminal/ProcessInfo.h"
+#include "terminal/ThreadName.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -304,6 +305,10 @@ InputGuard::WriteResult InputGuard::writeLocked(Item& item, std::size_t upTo)
         const std::uint64_t outputBefore = m_outputCount.load();
         const ssize_t n = ::write(m_master, item.bytes.data() + item.written, upTo - item.written);
         if (n > 0) {
+            m_lastWriteNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count(),
+                                std::memory_order_relaxed);
             if (person) {
                 m_personBytes += static_cast<std::uint64_t>(n);
                 if (!readers)
@@ -544,6 +549,7 @@ InputGuard::Wait InputGuard::step(std::vector<std::pair<pid_t, std::uint64_t>>& 
 
 void InputGuard::run()
 {
+    nameThisThread("pty-input");
     std::vector<std::pair<pid_t, std::uint64_t>> gone;
     for (;;) {
         Wait wait;

@@ -138,6 +138,9 @@ public:
     void outputArrived();
     // How often the thread has woken (for tests).
     std::uint64_t wakeups() const { return m_wakeups.load(); }
+    // When bytes were last written, in nanoseconds of the steady clock (0:
+    // never), for the latency benchmarks.
+    std::int64_t lastWriteNs() const { return m_lastWriteNs.load(std::memory_order_relaxed); }
 
     // What a piece is: at most `limit` bytes, cut before every control
     // character but tab (so a line feed or carriage return only ever starts
@@ -224,6 +227,7 @@ private:
     std::atomic<std::uint64_t> m_outputCount{0};
     std::atomic<bool> m_closeWatching{false};
     std::atomic<std::uint64_t> m_wakeups{0};
+    std::atomic<std::int64_t> m_lastWriteNs{0};
 };
 
 } // namespace orva

@@ -1,6 +1,7 @@
 #include "terminal/LocalProcess.h"
 
 #include "platform/Log.h"
+#include "terminal/ThreadName.h"
 
 #include <cerrno>
 #include <chrono>
@@ -41,6 +42,12 @@ void closeFd(int& fd)
 std::string errnoText(int error)
 {
     return std::to_string(error);
+}
+
+std::int64_t steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
@@ -385,6 +392,7 @@ void LocalProcess::finishEndedChild()
 
 void LocalProcess::readerLoop(std::uint64_t generation)
 {
+    nameThisThread("pty-reader");
     std::vector<std::uint8_t> buffer(readBufferSize);
     std::weak_ptr<LocalProcess*> alive = m_alive;
     bool endOfData = false;
@@ -409,6 +417,7 @@ void LocalProcess::readerLoop(std::uint64_t generation)
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t n = ::read(m_masterFd, buffer.data(), buffer.size());
             if (n > 0) {
+                m_lastReadNs.store(steadyNanoseconds(), std::memory_order_relaxed);
                 m_input->outputArrived();
                 pushOutput(buffer.data(), static_cast<std::size_t>(n));
             } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
@@ -484,6 +493,7 @@ void LocalProcess::drainOutput()
 
 void LocalProcess::waiterLoop(std::uint64_t generation)
 {
+    nameThisThread("pty-waiter");
     // Seen exited but not yet reaped: the identifier stays ours while the
     // flag below is set, so a kill under the lock never reaches a stranger.
     siginfo_t info {};
@@ -603,6 +613,11 @@ std::uint64_t LocalProcess::droppedBytes() const
 std::uint64_t LocalProcess::inputWakeups() const
 {
     return m_input ? m_input->wakeups() : m_lastWakeups;
+}
+
+LocalProcess::IoTimes LocalProcess::ioTimes() const
+{
+    return IoTimes{m_input ? m_input->lastWriteNs() : 0, m_lastReadNs.load(std::memory_order_relaxed)};
 }
 
 std::uint64_t LocalProcess::flushUnreadInput()

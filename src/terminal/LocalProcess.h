@@ -193,6 +193,14 @@ public:
     // How often the input guard's thread has woken since the child started
     // (for tests: it sleeps while nothing sent for the reader is unread).
     std::uint64_t inputWakeups() const;
+    // When bytes were last written to the terminal and when output was last
+    // read from it, in nanoseconds of the steady clock (0: not yet), for the
+    // latency benchmarks' legs of a key.
+    struct IoTimes {
+        std::int64_t written = 0;
+        std::int64_t read = 0;
+    };
+    IoTimes ioTimes() const;
 
     void setWindowSize(int cols, int rows, int pixelWidth, int pixelHeight);
 
@@ -259,6 +267,7 @@ private:
     std::thread m_waiter;
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_childExited{false};
+    std::atomic<std::int64_t> m_lastReadNs{0};
 
     mutable std::mutex m_mutex;
     std::condition_variable m_condition;

@@ -3,14 +3,19 @@
 // Not run by ctest.
 //
 //   orva_terminal_latency_benchmark [--keys N] [--cols C --rows R]
-//   orva_terminal_latency_benchmark --window [--cols C --rows R]
+//   orva_terminal_latency_benchmark --window [--cols C --rows R] [--trace FILE]
 //   orva_terminal_latency_benchmark --plain-window
 //
 // The first form types N keys (50) one at a time, each after the last one's
 // frame and a pause, and prints the median and 90th percentile of the time
 // from the key event to the frame (the window's frameSwapped after the glyph
-// reached the emulator), split into its legs: the key to the echoed byte fed
-// to the emulator, the feed to the start of the frame, the frame itself. Three
+// reached the emulator), split into its legs: the key to its byte written to
+// the terminal, the write to the echo's read on the reader thread, the read
+// to the echo fed to the emulator on the main thread, the feed to the start
+// of the frame, the frame itself (synchronize, render, flush). Then the
+// processor time per key, by thread, over the whole typing (each letter and
+// the Backspace that erases it are two keys; --keys 1000 for a steady
+// figure). Three
 // baselines run before it on a shell of their own: the echo through a bare
 // pseudo-terminal read in this thread (the kernel and the shell alone), the
 // same read on a thread of its own and handed to the main loop (what a reader
@@ -19,7 +24,13 @@
 //
 // The second form only shows the window, prints its X window id and runs until
 // the shell ends, so that a probe outside (an X display's own key events and
-// pixels) measures it like any other terminal window. The third shows the
+// pixels) measures it like any other terminal window. With --trace it writes
+// to FILE, as it ends, when each key event reached the window and, for each
+// frame, when it started, was synchronized, rendered and swapped, when output
+// was last fed before it,
+// and when the terminal was last written and read (seconds of the steady
+// clock, CLOCK_MONOTONIC, as the probe's own times are): set beside the
+// probe's, they split a key's time from outside into its legs. The third shows the
 // floor of any window made with this Qt on this display: the simplest Qt
 // client that echoes a key through a pseudo-terminal (a raster window, no
 // scene graph, no emulator, the shell read on the main thread and every
@@ -43,8 +54,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QDir>
+#include <QFile>
+
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -283,6 +299,49 @@ std::vector<double> processEcho(int keys, const QTemporaryDir& home)
     return times;
 }
 
+// ---- Processor time by thread ----
+
+struct ThreadTime {
+    std::string name;
+    std::int64_t ns = 0;
+};
+
+// This process's threads now: their names and processor time so far (the
+// first field of schedstat, in nanoseconds), by thread id.
+std::map<int, ThreadTime> threadTimes()
+{
+    std::map<int, ThreadTime> times;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        QFile schedstat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (!comm.open(QIODevice::ReadOnly) || !schedstat.open(QIODevice::ReadOnly))
+            continue;
+        ThreadTime t;
+        t.name = comm.readAll().trimmed().toStdString();
+        t.ns = schedstat.readAll().split(' ').value(0).toLongLong();
+        times[tid.toInt()] = t;
+    }
+    return times;
+}
+
+// Processor time between two looks, by thread name (threads of one name added
+// up; a thread that came or went counts from its first look or to its last).
+std::vector<std::pair<std::string, double>> cpuByThread(const std::map<int, ThreadTime>& before,
+                                                         const std::map<int, ThreadTime>& after)
+{
+    std::map<std::string, std::int64_t> byName;
+    for (const auto& [tid, t] : after) {
+        const auto was = before.find(tid);
+        byName[t.name] += t.ns - (was == before.end() ? 0 : was->second.ns);
+    }
+    std::vector<std::pair<std::string, double>> rows;
+    for (const auto& [name, ns] : byName)
+        rows.emplace_back(name, static_cast<double>(ns) / 1e6);
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    return rows;
+}
+
 // ---- The window ----
 
 struct Window {
@@ -335,7 +394,9 @@ int runKeys(int keys, int cols, int rows)
     }
     runFor(300);
 
-    const orva::testing::Typing typing = orva::testing::typeKeys(w.window, *view, keys);
+    const std::map<int, ThreadTime> cpuBefore = threadTimes();
+    const orva::testing::Typing typing = orva::testing::typeKeys(w.window, *view, keys, &view->process());
+    const std::map<int, ThreadTime> cpuAfter = threadTimes();
     view->terminate();
 
     const std::vector<double> total = typing.leg(&orva::testing::TypedKey::total);
@@ -350,27 +411,127 @@ int runKeys(int keys, int cols, int rows)
     row("bare pseudo-terminal: byte written to echo read (kernel and shell)", bare);
     row("reader thread: byte written to echo on the main loop (kernel, shell, one hand-over)", threadRead);
     row("process object: byte sent to echo on the main loop", process);
+    row("view: key event to the byte written to the terminal", typing.leg(&orva::testing::TypedKey::toWrite));
+    row("view: written to the echo read on the reader thread", typing.leg(&orva::testing::TypedKey::toRead));
+    row("view: read to the echo fed to the emulator on the main thread",
+        typing.leg(&orva::testing::TypedKey::readToFed));
     row("view: key event to the echo fed to the emulator", typing.leg(&orva::testing::TypedKey::toFed));
     row("view: fed to the start of the frame", typing.leg(&orva::testing::TypedKey::toFrame));
-    row("view: the frame (synchronize, render, swap)", typing.leg(&orva::testing::TypedKey::frame));
+    row("view: the frame (synchronize, render, flush)", typing.leg(&orva::testing::TypedKey::frame));
     row("**view: key event to the frame that shows the glyph**", total);
-    std::fprintf(results, "\nframes drawn while typing: %d for %zu keys and their erasures\n", typing.frames,
+    std::fprintf(results, "\n25th percentile of the whole: %.2f ms\n", percentile(total, 0.25));
+    std::fprintf(results, "frames drawn while typing: %d for %zu keys and their erasures\n", typing.frames,
                  typing.keys.size());
+    // Every letter typed and the Backspace that erased it, missed ones too.
+    const double typed = 2.0 * keys;
+    std::fprintf(results, "\nProcessor time per key, by thread (ms; %d letters and their erasures, %.0f keys)\n\n",
+                 keys, typed);
+    std::fprintf(results, "| thread | ms per key |\n|---|---|\n");
+    double all = 0;
+    for (const auto& [name, ms] : cpuByThread(cpuBefore, cpuAfter)) {
+        all += ms;
+        if (ms / typed >= 0.0005)
+            std::fprintf(results, "| %s | %.3f |\n", name.c_str(), ms / typed);
+    }
+    std::fprintf(results, "| **all** | **%.3f** |\n", all / typed);
     std::fflush(results);
     return typing.keys.empty() ? 1 : 0;
 }
 
-int runWindow(int cols, int rows)
+// Seconds of the steady clock.
+double steadySeconds(Clock::time_point t)
+{
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+double steadySeconds(std::int64_t ns)
+{
+    return static_cast<double>(ns) / 1e9;
+}
+
+// What --trace records, in memory until the window ends.
+class WindowTrace : public QObject {
+public:
+    WindowTrace(QQuickWindow& window, orva::LocalProcessTerminalView& view) : m_view(view)
+    {
+        window.installEventFilter(this);
+        connect(&view, &orva::LocalProcessTerminalView::outputArrived, this, [this] { m_fed = Clock::now(); });
+        connect(
+            &window, &QQuickWindow::beforeSynchronizing, this,
+            [this] {
+                std::lock_guard lock(m_mutex);
+                const orva::LocalProcess::IoTimes io = m_view.process().ioTimes();
+                m_lines.push_back("frame " + number(steadySeconds(Clock::now())) + " fed " + number(steadySeconds(m_fed)) +
+                                  " written " + number(steadySeconds(io.written)) + " read " + number(steadySeconds(io.read)));
+            },
+            Qt::DirectConnection);
+        // The frame's steps: synchronized (the item's pixels painted and
+        // handed over), rendered (the window's pixels), swapped (flushed).
+        const std::pair<void (QQuickWindow::*)(), const char*> steps[] = {
+            {&QQuickWindow::afterSynchronizing, "synchronized "},
+            {&QQuickWindow::afterRendering, "rendered "},
+            {&QQuickWindow::frameSwapped, "swapped "},
+        };
+        for (const auto& [signal, name] : steps) {
+            connect(
+                &window, signal, this,
+                [this, name] {
+                    std::lock_guard lock(m_mutex);
+                    m_lines.push_back(name + number(steadySeconds(Clock::now())));
+                },
+                Qt::DirectConnection);
+        }
+    }
+    bool write(const char* path)
+    {
+        std::lock_guard lock(m_mutex);
+        FILE* file = std::fopen(path, "w");
+        if (!file)
+            return false;
+        for (const std::string& line : m_lines)
+            std::fprintf(file, "%s\n", line.c_str());
+        return std::fclose(file) == 0;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            std::lock_guard lock(m_mutex);
+            m_lines.push_back("key " + number(steadySeconds(Clock::now())));
+        }
+        return false;
+    }
+
+private:
+    static std::string number(double seconds)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6f", seconds);
+        return text;
+    }
+    orva::LocalProcessTerminalView& m_view;
+    Clock::time_point m_fed;
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+int runWindow(int cols, int rows, const char* tracePath)
 {
     QTemporaryDir home;
     Window w;
     buildWindow(w, cols, rows);
+    std::optional<WindowTrace> trace;
+    if (tracePath)
+        trace.emplace(w.window, *w.view);
     QObject::connect(w.view, &orva::LocalProcessTerminalView::processExited, qApp, &QCoreApplication::quit);
     w.view->startProcess("/bin/sh", {}, shellEnvironment(home));
     runUntil([&] { return w.window.isExposed() && w.view->terminal().buffer().x > 0; }, 10000);
     std::fprintf(results, "window 0x%llx\n", static_cast<unsigned long long>(w.window.winId()));
     std::fflush(results);
-    return QGuiApplication::exec();
+    const int status = QGuiApplication::exec();
+    if (trace && !trace->write(tracePath))
+        std::fprintf(stderr, "could not write %s\n", tracePath);
+    return status;
 }
 
 // The floor: /bin/sh's echo shown by a window that draws the lines it read,
@@ -469,11 +630,14 @@ int main(int argc, char** argv)
     int rows = 24;
     bool window = false;
     bool plainWindow = false;
+    const char* tracePath = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0)
             window = true;
         else if (std::strcmp(argv[i], "--plain-window") == 0)
             plainWindow = true;
+        else if (std::strcmp(argv[i], "--trace") == 0 && i + 1 < argc)
+            tracePath = argv[++i];
         else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc)
             keys = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--cols") == 0 && i + 1 < argc)
@@ -490,5 +654,5 @@ int main(int argc, char** argv)
     }
     if (plainWindow)
         return runPlainWindow(cols, rows);
-    return window ? runWindow(cols, rows) : runKeys(keys, cols, rows);
+    return window ? runWindow(cols, rows, tracePath) : runKeys(keys, cols, rows);
 }

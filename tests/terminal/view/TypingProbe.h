@@ -3,6 +3,7 @@
 // Typing into a terminal item in a window, for the latency benchmarks: each
 // key event is timed to the frame that shows its echo, in legs.
 
+#include "terminal/LocalProcess.h"
 #include "terminal/TerminalRendererView.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,26 @@ inline bool runUntil(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
+// The same without looking every few milliseconds: the condition is looked at
+// after each batch of events the main loop handles (so a condition another
+// thread changes must be followed by an event for this thread), or when the
+// time is up. Nothing of it runs while nothing happens, so the processor time
+// of what is measured is its own.
+inline bool runUntilEvent(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(timeoutMs);
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 inline void runFor(int ms)
 {
     QEventLoop loop;
@@ -67,8 +88,14 @@ inline int pauseBetweenKeys() { return 30 + static_cast<int>(QRandomGenerator::g
 struct TypedKey {
     double toFed = 0;   // key event to its echo fed to the emulator
     double toFrame = 0; // fed to the start of the frame that shows it
-    double frame = 0;   // that frame: synchronize, render, swap
+    double frame = 0;   // that frame: synchronize, render, flush (its swap)
     double total = 0;   // key event to the frame's swap
+    // With the process known, toFed in three: the key event to its byte
+    // written to the terminal, that write to the echo's read on the reader
+    // thread, that read to the echo fed to the emulator on the main thread.
+    double toWrite = 0;
+    double toRead = 0;
+    double readToFed = 0;
 };
 
 struct Typing {
@@ -90,12 +117,16 @@ struct Typing {
 // when the view has the focus, else to the view. A key's echo is the letter
 // in the cell its cursor stood on; its frame is the first one synchronized
 // after the letter reached the emulator. Each letter is erased again with
-// Backspace, so that the line never wraps. The shell must echo.
-inline Typing typeKeys(QQuickWindow& window, TerminalRendererView& view, int count)
+// Backspace, so that the line never wraps. The shell must echo. With the
+// view's process given, the legs up to the feed are split at the write and
+// the read (LocalProcess::ioTimes()). Nothing polls meanwhile.
+inline Typing typeKeys(QQuickWindow& window, TerminalRendererView& view, int count,
+                       const LocalProcess* process = nullptr)
 {
     using Clock = LatencyClock;
     struct Times {
         Clock::time_point sent, fed, frameStart, frameEnd;
+        LocalProcess::IoTimes io;
         bool inFrame = false;
         bool done = false;
     };
@@ -110,8 +141,11 @@ inline Typing typeKeys(QQuickWindow& window, TerminalRendererView& view, int cou
             return;
         const Buffer& shown = view.terminal().buffer();
         const BufferLine* line = shown.lines[shown.yBase + glyphY];
-        if (line && glyphX < line->size() && line->cells[static_cast<std::size_t>(glyphX)].character == glyph)
+        if (line && glyphX < line->size() && line->cells[static_cast<std::size_t>(glyphX)].character == glyph) {
             current->fed = Clock::now();
+            if (process)
+                current->io = process->ioTimes();
+        }
     });
     // The frame's own signals, on the thread that renders it.
     QObject::connect(
@@ -130,6 +164,8 @@ inline Typing typeKeys(QQuickWindow& window, TerminalRendererView& view, int cou
             if (current && current->inFrame && !current->done) {
                 current->frameEnd = Clock::now();
                 current->done = true;
+                // Wakes the main thread where the frame was drawn on another.
+                QMetaObject::invokeMethod(&context, [] {}, Qt::QueuedConnection);
             }
         },
         Qt::DirectConnection);
@@ -145,17 +181,24 @@ inline Typing typeKeys(QQuickWindow& window, TerminalRendererView& view, int cou
         current = Times{};
         current->sent = Clock::now();
         press(Qt::Key_A + i % 26, QString(QChar(static_cast<char16_t>(glyph))));
-        if (!runUntil([&] { return current->done; }, 3000)) {
+        if (!runUntilEvent([&] { return current->done; }, 3000)) {
             ++typing.missed;
         } else {
             const Times& t = *current;
-            typing.keys.push_back({millisecondsBetween(t.sent, t.fed), millisecondsBetween(t.fed, t.frameStart),
-                                   millisecondsBetween(t.frameStart, t.frameEnd), millisecondsBetween(t.sent, t.frameEnd)});
+            TypedKey key{millisecondsBetween(t.sent, t.fed), millisecondsBetween(t.fed, t.frameStart),
+                         millisecondsBetween(t.frameStart, t.frameEnd), millisecondsBetween(t.sent, t.frameEnd)};
+            if (t.io.written != 0 && t.io.read != 0) {
+                const auto at = [](std::int64_t ns) { return Clock::time_point(std::chrono::nanoseconds(ns)); };
+                key.toWrite = millisecondsBetween(t.sent, at(t.io.written));
+                key.toRead = millisecondsBetween(at(t.io.written), at(t.io.read));
+                key.readToFed = millisecondsBetween(at(t.io.read), t.fed);
+            }
+            typing.keys.push_back(key);
         }
         current.reset();
         const int x = view.terminal().buffer().x;
         press(Qt::Key_Backspace, QString());
-        runUntil([&] { return view.terminal().buffer().x < x; }, 3000);
+        runUntilEvent([&] { return view.terminal().buffer().x < x; }, 3000);
         runFor(pauseBetweenKeys());
     }
     return typing;
