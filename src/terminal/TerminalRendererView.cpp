@@ -269,10 +269,13 @@ void TerminalRendererView::drawOutputNow()
     const qreal refreshRate = w->screen() ? std::clamp<qreal>(w->screen()->refreshRate(), 30, 240) : 60;
     if (now - m_lastPaintNs.load(std::memory_order_relaxed) < static_cast<qint64>(1e9 / refreshRate))
         return;
-    // What the window does when its scheduled update comes: the render loop
-    // draws a frame of what has changed.
+    // What the window does when its scheduled update comes, done here and
+    // now: the render loop draws a frame of what has changed. No timer and
+    // no event queued for a later turn of the main loop stand between the
+    // output and its frame.
     m_frameAskedNs = now;
-    QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest));
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(w, &request);
 }
 
 void TerminalRendererView::feedText(std::string_view text)
@@ -753,6 +756,10 @@ void TerminalRendererView::setMarkedText(const QString& text, TextRange selected
 
 void TerminalRendererView::unmarkText()
 {
+    // Committed text with nothing composed (every typed key) changes nothing
+    // here: no frame is asked for.
+    if (m_markedText.isEmpty() && m_markedRange == TextRange{})
+        return;
     m_markedText.clear();
     m_markedRange = TextRange{};
     update();

@@ -94,9 +94,9 @@ public:
     // turns of the main loop of at most about feedBudgetMs each, in order;
     // what one turn leaves waits for the next. Nothing is dropped. Output that
     // arrives with nothing waiting and is fed whole in its turn (an echo of a
-    // key, a prompt) is drawn in a frame asked for at once, rather than at
-    // the window's next scheduled update, unless this item was drawn less
-    // than a refresh interval ago.
+    // key, a prompt) is drawn in a frame made at once, within this call,
+    // rather than at the window's next scheduled update, unless this item was
+    // drawn less than a refresh interval ago.
     void feedBytes(std::span<const std::uint8_t> bytes);
     static constexpr qint64 feedBudgetMs = 4;
     static constexpr std::size_t feedSliceBytes = 256;
@@ -247,7 +247,7 @@ private:
     bool m_handingOver = false;
     // `arrived`: called for output that has just come, not for a backlog.
     void feedPendingOutput(bool arrived);
-    // Asks the window for a frame now, at most once per refresh interval.
+    // Has the window draw a frame now, at most once per refresh interval.
     void drawOutputNow();
     // Marks the item for redraw after output, once the window's frame in
     // flight (if any) is swapped.

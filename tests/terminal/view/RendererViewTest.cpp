@@ -347,74 +347,65 @@ TEST_F(RendererViewTest, FloodIsFedOverSeveralTurnsWithNothingDropped)
     EXPECT_EQ(view.terminal().buffer().lines.count(), reference.buffer().lines.count());
 }
 
-// Output that comes while nothing waits (the echo of a key) asks its window
-// for a frame at once; the window's scheduled update would come a tick later.
-// A flood's turns do not, and one frame asked for is asked once.
-TEST(TerminalOutputFrames, SmallOutputAsksForAFrameAtOnceAndAFloodDoesNot)
+// Output that comes while nothing waits (the echo of a key) is drawn in a
+// frame made before the call that takes it returns; the window's scheduled
+// update would come a tick later. More within a refresh interval of that
+// frame waits for the window's schedule, as a flood's turns do.
+TEST(TerminalOutputFrames, SmallOutputIsDrawnAtOnceAndAFloodIsNot)
 {
     QQuickWindow window;
     window.resize(500, 300);
     auto* view = new TerminalRendererView(40, 10, window.contentItem());
     view->setSize(QSizeF(500, 300));
-    // Update requests that reach the window as posted events: the ones the
-    // view asks for. The window's own scheduled ones come from its timer.
-    struct UpdateRequests : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            count += event->type() == QEvent::UpdateRequest;
-            return false;
-        }
-    } requests;
     int frames = 0;
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, test::kWaitDeadlineMs));
-    window.installEventFilter(&requests);
-    auto askedNow = [&] {
-        requests.count = 0;
-        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
-        return requests.count;
-    };
     // Well past a refresh interval since the view was drawn.
     QElapsedTimer sinceFrame;
     sinceFrame.start();
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { sinceFrame.restart(); }, Qt::DirectConnection);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sinceFrame.elapsed() > 100; }, test::kWaitDeadlineMs));
+    auto settle = [&] { return QTest::qWaitFor([&] { return sinceFrame.elapsed() > 100; }, test::kWaitDeadlineMs); };
+    ASSERT_TRUE(settle());
 
-    // An echo: drawn in a frame at once.
-    const int before = frames;
+    // An echo: drawn before feedBytes returns.
+    int before = frames;
     view->feedText("a");
-    EXPECT_EQ(askedNow(), 1);
-    EXPECT_EQ(frames, before + 1) << "the frame asked for was not drawn when asked";
+    EXPECT_EQ(frames, before + 1) << "the echo was not drawn at once";
     EXPECT_EQ(lineText(*view->terminal().buffer().lines[0]).substr(0, 1), "a");
 
-    // Two pieces before the frame is drawn: one frame asked for.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sinceFrame.elapsed() > 100; }, test::kWaitDeadlineMs));
+    // Two pieces at once: the first is drawn at once, the second in the
+    // window's next scheduled frame.
+    ASSERT_TRUE(settle());
+    before = frames;
     view->feedText("b");
     view->feedText("c");
-    EXPECT_EQ(askedNow(), 1);
+    EXPECT_EQ(frames, before + 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frames > before + 1; }, test::kWaitDeadlineMs))
+        << "the second piece was never drawn";
 
-    // A hidden view asks for nothing.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sinceFrame.elapsed() > 100; }, test::kWaitDeadlineMs));
+    // A hidden view draws nothing at once.
+    ASSERT_TRUE(settle());
     view->setVisible(false);
+    before = frames;
     view->feedText("d");
-    EXPECT_EQ(askedNow(), 0);
+    EXPECT_EQ(frames, before);
     view->setVisible(true);
 
-    // A flood's first turn leaves the rest for later turns and asks for no
+    // A flood's first turn leaves the rest for later turns and draws no
     // frame of its own.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sinceFrame.elapsed() > 100; }, test::kWaitDeadlineMs));
+    ASSERT_TRUE(settle());
     std::string flood = "x";
     for (int i = 0; i < 4000; ++i)
         flood += "\x1B[9999b";
     // Frames drawn when each turn ended.
     int framesAtTurn = -1;
     QObject::connect(view, &TerminalRendererView::scrollChanged, &window, [&] { framesAtTurn = frames; });
+    before = frames;
     view->feedText(flood);
     ASSERT_GT(view->pendingOutput(), 0u) << "one turn fed the whole flood";
-    EXPECT_EQ(askedNow(), 0);
+    EXPECT_EQ(frames, before);
     // Its turns wait for the frames in between; the last of it is drawn.
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->pendingOutput() == 0 && frames > framesAtTurn; }, 60000))
         << "no frame after the flood's last turn";
