@@ -308,7 +308,7 @@ void TerminalPainter::paint(QPainter& painter, const Buffer& buffer, const Termi
 }
 
 void TerminalPainter::paintRows(QPainter& painter, const Buffer& buffer, const TerminalPalette& palette, QRectF fill,
-                                bool cursorVisible, int firstRow, int lastRow)
+                                bool cursorVisible, int firstRow, int lastRow, int firstColumn, int endColumn)
 {
     prepareFonts();
     painter.fillRect(fill, palette.background);
@@ -389,7 +389,9 @@ void TerminalPainter::paintRows(QPainter& painter, const Buffer& buffer, const T
                                  fillColor, r});
             fillStart = -1;
         };
-        for (int c = 0; c < count; ++c) {
+        const int columnFrom = std::max(firstColumn, 0);
+        const int columnEnd = std::min(count, endColumn);
+        for (int c = columnFrom; c < columnEnd; ++c) {
             const CharData& cell = line->cells[static_cast<std::size_t>(c)];
             if (cell.width == 0)
                 continue;
@@ -426,7 +428,7 @@ void TerminalPainter::paintRows(QPainter& painter, const Buffer& buffer, const T
         lastSelected = false;
         style = attributesForCell(lastAttribute, palette);
         int styleIndex = -1;
-        for (int c = 0; c < count; ++c) {
+        for (int c = columnFrom; c < columnEnd; ++c) {
             const CharData& cell = line->cells[static_cast<std::size_t>(c)];
             if (cell.width == 0)
                 continue;
@@ -745,7 +747,9 @@ void TerminalPainter::classifyGlyphs(QPoint deviceOffset, const QImage& target, 
             (item.ink.left() >= colEdges[item.col] && item.ink.right() < colEdges[std::min(item.col + item.span, cols)] &&
              item.ink.top() >= rowEdges[item.row] && item.ink.bottom() < rowEdges[item.row + 1]);
         if (inside)
-            item.ordered = !opaque;
+            // A tile is copied only onto the image (a part of the screen
+            // may cut a cell at its edge).
+            item.ordered = !opaque || !(item.ink.isEmpty() || target.rect().contains(item.ink));
         else
             reaching.push_back(i);
     }
@@ -923,6 +927,138 @@ TerminalPainter::RowState TerminalPainter::rowState(const Buffer& buffer, int ro
     return state;
 }
 
+bool TerminalPainter::rowUnchanged(const Buffer& buffer, int row, bool cursorShown, const RowState& state) const
+{
+    int cursorColumn = -1;
+    int cursorSpan = 0;
+    bool cursorFilled = true;
+    if (cursorShown && buffer.y == row) {
+        const QRectF cursor = cursorRect(buffer);
+        cursorColumn = static_cast<int>(std::lround(cursor.x() / m_cellWidth));
+        cursorSpan = static_cast<int>(std::lround(cursor.width() / m_cellWidth));
+        cursorFilled = m_cursorFilled;
+    }
+    if (cursorColumn != state.cursorColumn || cursorSpan != state.cursorSpan || cursorFilled != state.cursorFilled)
+        return false;
+    const BufferLine* line = buffer.lines[buffer.yDisp + row];
+    if (!line || !state.present)
+        return !line && !state.present;
+    const int count = std::min(buffer.cols, line->size());
+    if (static_cast<std::size_t>(count) != state.cells.size())
+        return false;
+    if (selectedColumns(buffer, row, count) != std::make_pair(state.selectedFirst, state.selectedLast))
+        return false;
+    if (!std::equal(state.cells.begin(), state.cells.end(), line->cells.begin()))
+        return false;
+    // Equal cells hold clusters in the same places; their text is compared
+    // only where there are any.
+    return state.clusters.empty() || state == rowState(buffer, row, cursorShown);
+}
+
+std::pair<int, int> TerminalPainter::changedColumns(const RowState& before, const RowState& after) const
+{
+    const int whole = std::max(m_screenCols, 1);
+    if (before.present != after.present || before.clusters != after.clusters)
+        return {0, whole};
+    int first = std::numeric_limits<int>::max();
+    int end = 0;
+    auto add = [&](int from, int to) {
+        if (from < to) {
+            first = std::min(first, from);
+            end = std::max(end, to);
+        }
+    };
+    const std::size_t common = std::min(before.cells.size(), after.cells.size());
+    std::size_t from = 0;
+    while (from < common && before.cells[from] == after.cells[from])
+        ++from;
+    if (from < common) {
+        std::size_t to = common;
+        while (to > from && before.cells[to - 1] == after.cells[to - 1])
+            --to;
+        add(static_cast<int>(from), static_cast<int>(to));
+    }
+    add(static_cast<int>(common), static_cast<int>(std::max(before.cells.size(), after.cells.size())));
+    if (before.cursorColumn != after.cursorColumn || before.cursorSpan != after.cursorSpan ||
+        before.cursorFilled != after.cursorFilled) {
+        if (before.cursorColumn >= 0)
+            add(before.cursorColumn, before.cursorColumn + before.cursorSpan);
+        if (after.cursorColumn >= 0)
+            add(after.cursorColumn, after.cursorColumn + after.cursorSpan);
+    }
+    if (before.selectedFirst != after.selectedFirst || before.selectedLast != after.selectedLast) {
+        add(before.selectedFirst, before.selectedLast);
+        add(after.selectedFirst, after.selectedLast);
+    }
+    if (first > end)
+        return {0, 0};
+    return {first, end};
+}
+
+int TerminalPainter::inkReachColumns() const
+{
+    // As far as a glyph may reach down (inkReachRows), across.
+    return static_cast<int>(std::ceil(m_cellHeight * inkReachRows / std::max<qreal>(m_cellWidth, 1))) + 2;
+}
+
+int TerminalPainter::columnEdge(int column) const
+{
+    if (column <= 0)
+        return 0;
+    if (column >= m_screenCols)
+        return m_screen.width();
+    return std::min(static_cast<int>(std::floor(m_cellWidth * m_devicePixelRatio * column + 0.5)), m_screen.width());
+}
+
+void TerminalPainter::paintPart(const Buffer& buffer, const TerminalPalette& palette, bool cursorVisible,
+                                int paintFirst, int paintLast, int paintFrom, int paintTo, int compareFirst,
+                                int compareLast, int copyFrom, int copyTo, int stretchFirst, int stretchLast)
+{
+    // The painted part, in device pixels of the screen image.
+    const int left = columnEdge(paintFrom);
+    const int top = rowEdge(paintFirst);
+    const int width = columnEdge(paintTo) - left;
+    const int height = rowEdge(paintLast + 1) - top;
+    if (width <= 0 || height <= 0)
+        return;
+    const std::size_t bytes = static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(height);
+    if (m_partBytes < bytes) {
+        m_part.reset(new uchar[bytes]);
+        m_partBytes = bytes;
+    }
+    QImage part(m_part.get(), width, height, width * 4, m_screen.format());
+    {
+        // Painted where it stands on the screen (whole pixels apart), so
+        // that it gets the same pixels as the screen image would.
+        QPainter painter(&part);
+        painter.translate(-left, -top);
+        painter.scale(m_devicePixelRatio, m_devicePixelRatio);
+        const QRectF fill(left / m_devicePixelRatio, top / m_devicePixelRatio, width / m_devicePixelRatio,
+                          height / m_devicePixelRatio);
+        paintRows(painter, buffer, palette, fill, cursorVisible, paintFirst, paintLast, paintFrom, paintTo);
+    }
+    // Into the screen image: the compared rows' copied columns, which only
+    // glyphs of the painted part reach.
+    const int copyLeft = columnEdge(copyFrom);
+    const auto copyBytes = static_cast<std::size_t>(columnEdge(copyTo) - copyLeft) * 4;
+    for (int row = compareFirst; row <= compareLast; ++row) {
+        const QRect band = rowPixels(row);
+        bool differs = false;
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            uchar* now = m_screen.scanLine(y) + static_cast<std::size_t>(copyLeft) * 4;
+            const uchar* painted = part.constScanLine(y - top) + static_cast<std::size_t>(copyLeft - left) * 4;
+            if (std::memcmp(now, painted, copyBytes) != 0) {
+                std::memcpy(now, painted, copyBytes);
+                differs = true;
+            }
+        }
+        const bool cellsChanged =
+            row >= stretchFirst && row <= stretchLast && m_rowChanged[static_cast<std::size_t>(row)];
+        if (differs || cellsChanged)
+            m_changedRows.push_back(row);
+    }
+}
+
 int TerminalPainter::rowEdge(int row) const
 {
     if (row <= 0)
@@ -972,13 +1108,19 @@ const std::vector<int>& TerminalPainter::paintChanges(const Buffer& buffer, cons
 
     // The rows whose cells changed, and the stretches around them: a changed
     // row's glyphs may reach the rows next to it, whose pixels are compared.
-    std::vector<char> changed(static_cast<std::size_t>(rows), 0);
+    std::vector<char>& changed = m_rowChanged;
+    changed.assign(static_cast<std::size_t>(rows), 0);
+    m_rowChangedColumns.resize(static_cast<std::size_t>(rows));
     bool any = false;
     for (int r = 0; r < rows; ++r) {
-        RowState state = rowState(buffer, r, cursorShown);
-        if (state == m_rowStates[static_cast<std::size_t>(r)])
+        RowState& before = m_rowStates[static_cast<std::size_t>(r)];
+        if (rowUnchanged(buffer, r, cursorShown, before))
             continue;
-        m_rowStates[static_cast<std::size_t>(r)] = std::move(state);
+        RowState state = rowState(buffer, r, cursorShown);
+        if (state == before)
+            continue;
+        m_rowChangedColumns[static_cast<std::size_t>(r)] = changedColumns(before, state);
+        before = std::move(state);
         changed[static_cast<std::size_t>(r)] = 1;
         any = true;
     }
@@ -1016,15 +1158,42 @@ const std::vector<int>& TerminalPainter::paintChanges(const Buffer& buffer, cons
         const int compareLast = std::min(last + inkReachRows, rows - 1);
         const int paintFirst = std::max(r - 2 * inkReachRows, 0);
         const int paintLast = std::min(last + 2 * inkReachRows, rows - 1);
+        // The stretch's own changed rows (a changed row beyond it, of the
+        // next stretch, is put back here and painted with that one).
+        auto changedHere = [&](int row) { return row >= r && row <= last && changed[static_cast<std::size_t>(row)]; };
+        // Where the cells changed in a few columns only, the same across:
+        // the columns their glyphs may reach (compared and copied) and the
+        // columns whose glyphs may reach those (painted), in a picture of
+        // their own.
+        int changedFirst = std::numeric_limits<int>::max();
+        int changedEnd = 0;
+        for (int row = r; row <= last; ++row) {
+            if (!changed[static_cast<std::size_t>(row)])
+                continue;
+            const auto [from, to] = m_rowChangedColumns[static_cast<std::size_t>(row)];
+            changedFirst = std::min(changedFirst, from);
+            changedEnd = std::max(changedEnd, to);
+        }
+        // A glyph's cells are at most two columns wide: one changed may hold
+        // the left half of a wide one, and one painted may reach a column
+        // further back.
+        const int reach = inkReachColumns();
+        const int copyFrom = changedFirst - reach - 1;
+        const int copyTo = changedEnd + reach + 1;
+        const int paintFrom = copyFrom - reach - 1;
+        const int paintTo = copyTo + reach;
+        if (changedFirst < changedEnd && (paintTo - paintFrom) * 2 <= buffer.cols) {
+            paintPart(buffer, palette, cursorVisible, paintFirst, paintLast, paintFrom, paintTo, compareFirst,
+                      compareLast, copyFrom, copyTo, r, last);
+            r = last + 1;
+            continue;
+        }
         auto rowBytes = [&](int row, auto&& each) {
             const QRect band = rowPixels(row);
             for (int y = band.top(); y <= band.bottom(); ++y)
                 each(m_screen.scanLine(y),
                      m_rowsBefore.get() + static_cast<std::size_t>(lineBytes) * static_cast<std::size_t>(y));
         };
-        // The stretch's own changed rows (a changed row beyond it, of the
-        // next stretch, is put back here and painted with that one).
-        auto changedHere = [&](int row) { return row >= r && row <= last && changed[static_cast<std::size_t>(row)]; };
         for (int row = keptFirst; row <= keptLast; ++row) {
             if (!changedHere(row))
                 rowBytes(row, [&](const uchar* now, uchar* saved) {

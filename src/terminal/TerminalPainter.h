@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -114,7 +115,9 @@ public:
     // Brings the screen image (pixelSize device pixels, for an item of that
     // size divided by devicePixelRatio) up to date with the buffer: after a
     // change of size, colours or font all of it is painted, otherwise only
-    // the rows whose cells or cursor changed and the rows their glyphs reach.
+    // the rows whose cells or cursor changed and the rows their glyphs reach;
+    // where the cells changed in a few columns only (a typed key's echo),
+    // only the part of those rows around them.
     // Returns the rows whose cells or cursor changed and the rows around
     // them whose pixels changed, in order (all rows when all of it was
     // painted; none when nothing changed).
@@ -182,14 +185,35 @@ private:
         bool operator==(const RowState& other) const;
     };
     RowState rowState(const Buffer& buffer, int row, bool cursorShown) const;
+    // Whether screen row `row` still shows `state` (what rowState() would
+    // make), found without making it.
+    bool rowUnchanged(const Buffer& buffer, int row, bool cursorShown, const RowState& state) const;
+    // The columns [first, end) whose drawing differs between two states of a
+    // row (end may pass the last column: a cursor waiting to wrap).
+    std::pair<int, int> changedColumns(const RowState& before, const RowState& after) const;
+    // How many columns a glyph's ink may reach beyond its cells.
+    int inkReachColumns() const;
     // The columns of screen row `row` drawn as selected, [first, second).
     std::pair<int, int> selectedColumns(const Buffer& buffer, int row, int length) const;
     void paintCursor(QPainter& painter, const Buffer& buffer) const;
     // Where a row's pixels begin in the screen image.
     int rowEdge(int row) const;
-    // Paints rows firstRow..lastRow over `fill`, filled with the background.
+    // Where a column's pixels begin in the screen image (its left edge for 0
+    // or less, its right edge past the last column).
+    int columnEdge(int column) const;
+    // Paints rows paintFirst..paintLast, columns [paintFrom, paintTo), in a
+    // picture of their own, and copies columns [copyFrom, copyTo) of rows
+    // compareFirst..compareLast into the screen image where they differ;
+    // adds those rows, and the rows of stretchFirst..stretchLast whose cells
+    // changed, to the changed rows.
+    void paintPart(const Buffer& buffer, const TerminalPalette& palette, bool cursorVisible, int paintFirst,
+                   int paintLast, int paintFrom, int paintTo, int compareFirst, int compareLast, int copyFrom,
+                   int copyTo, int stretchFirst, int stretchLast);
+    // Paints rows firstRow..lastRow over `fill`, filled with the background:
+    // the cells of columns [firstColumn, endColumn) only.
     void paintRows(QPainter& painter, const Buffer& buffer, const TerminalPalette& palette, QRectF fill,
-                   bool cursorVisible, int firstRow, int lastRow);
+                   bool cursorVisible, int firstRow, int lastRow, int firstColumn = 0,
+                   int endColumn = std::numeric_limits<int>::max());
 
     void prepareFonts();
     // Glyph of `ch` in variant (bold, italic): source index into m_sources or
@@ -241,6 +265,13 @@ private:
     int m_screenFontGeneration = -1;
     std::vector<RowState> m_rowStates;
     std::vector<int> m_changedRows;
+    // A repaint's rows whose cells changed, and their changed columns.
+    std::vector<char> m_rowChanged;
+    std::vector<std::pair<int, int>> m_rowChangedColumns;
+    // Where a part of some rows is painted before it is copied into the
+    // screen image (grown as needed, kept between repaints).
+    std::unique_ptr<uchar[]> m_part;
+    std::size_t m_partBytes = 0;
     // The screen image's rows as they were before a repaint, for the rows
     // whose cells did not change (kept between repaints, so that a repaint
     // does not take fresh memory for them). Not cleared when made: only the

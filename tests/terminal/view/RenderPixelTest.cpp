@@ -181,7 +181,8 @@ std::vector<int> allRows(int rows)
 // The rows a frame repaints: the echo of a glyph at the cursor changes its
 // row alone; a cursor that moves to another row changes both; a scroll and a
 // resize repaint all. Each time the kept image is the whole screen drawn
-// afresh, pixel for pixel.
+// afresh, pixel for pixel: on a narrow screen, where whole rows are painted,
+// and on a wide one, where only the columns around a change are.
 TEST(RenderPixels, AFrameRepaintsTheRowsThatChanged)
 {
     struct Case {
@@ -200,23 +201,27 @@ TEST(RenderPixels, AFrameRepaintsTheRowsThatChanged)
         {"a scroll", "\x1B[6;1H\n", 0, {}, true},
         {"a resize", "", 41, {}, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PaintedScreen painted(40, 6);
-        fillStyleScreen(painted);
-        ASSERT_EQ(painted.paintChanges(), allRows(6));
-        painted.feedText(c.output);
-        if (c.resizeCols > 0)
-            painted.resize(c.resizeCols, 6);
-        const std::vector<int> changed = painted.paintChanges();
-        EXPECT_EQ(changed, c.all ? allRows(6) : c.changed);
-        expectSame(painted.painter().screen(), drawnWhole(painted), painted.painter().screen().rect(), "kept image");
+    for (const int cols : {40, 120}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(cols) + " columns");
+            PaintedScreen painted(cols, 6);
+            fillStyleScreen(painted);
+            ASSERT_EQ(painted.paintChanges(), allRows(6));
+            painted.feedText(c.output);
+            if (c.resizeCols > 0)
+                painted.resize(cols + 1, 6);
+            const std::vector<int> changed = painted.paintChanges();
+            EXPECT_EQ(changed, c.all ? allRows(6) : c.changed);
+            expectSame(painted.painter().screen(), drawnWhole(painted), painted.painter().screen().rect(),
+                       "kept image");
+        }
     }
 }
 
-// Every row of every reference screen changed alone (a glyph overwritten in
-// its middle): the kept image is the whole screen drawn afresh, with no seam
-// or stale pixel where glyphs reach the rows next to theirs.
+// Every row of every reference screen changed alone (a glyph overwritten at
+// its start, in its middle, at its end, or a wide one over a narrow one): the
+// kept image is the whole screen drawn afresh, with no seam or stale pixel
+// where glyphs reach the rows and columns next to theirs.
 TEST(RenderPixels, RowsRepaintedAloneLeaveNoSeam)
 {
     for (const std::string name : {"mixed", "emoji", "styles", "clusters"}) {
@@ -224,9 +229,12 @@ TEST(RenderPixels, RowsRepaintedAloneLeaveNoSeam)
         PaintedScreen painted(120, 50);
         fillScreen(painted, name);
         painted.paintChanges();
+        const std::pair<int, const char*> writes[] = {
+            {1, "@"}, {painted.cols() / 2, "@"}, {painted.cols(), "@"}, {painted.cols() / 3, "\xED\x95\x9C"}};
         for (int row = 0; row < painted.rows(); ++row) {
-            SCOPED_TRACE(row);
-            painted.feedText("\x1B[" + std::to_string(row + 1) + ";" + std::to_string(painted.cols() / 2) + "H@");
+            const auto [column, text] = writes[static_cast<std::size_t>(row) % std::size(writes)];
+            SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(column));
+            painted.feedText("\x1B[" + std::to_string(row + 1) + ";" + std::to_string(column) + "H" + text);
             painted.paintChanges();
             expectSame(painted.painter().screen(), drawnWhole(painted), painted.painter().screen().rect(),
                        "kept image");
