@@ -2,6 +2,7 @@
 #include "app/QuickRenderer.h"
 #include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
+#include "terminal/TerminalRendererView.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     // The short-lived child that names the OpenGL driver answers and ends.
     if (const auto probed = orva::answerOpenGLProbe(argc, argv))
         return *probed;
+    orva::TerminalRendererView::prepareWindowSystem();
     QApplication app(argc, argv);
     // SIGTERM, SIGINT and SIGHUP quit as closing the window does.
     orva::quitOnTerminationSignals();

@@ -252,6 +252,12 @@ void TerminalRendererView::itemChange(ItemChange change, const ItemChangeData& v
     }
 }
 
+void TerminalRendererView::prepareWindowSystem()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 void TerminalRendererView::drawOutputNow()
 {
     QQuickWindow* w = window();

@@ -65,6 +65,13 @@ class TerminalRendererView : public QQuickPaintedItem {
     Q_PROPERTY(bool canScroll READ canScroll NOTIFY scrollChanged)
 
 public:
+    // Called before the application object is made. On X11 a frame's pixels
+    // then go to the server over the socket rather than through a shared
+    // memory image, which Qt checks with a round trip to the server before
+    // every flush: a typed key's echo shows sooner, and floods keep their
+    // frames short (docs/performance.md). What the person set in
+    // QT_XCB_NO_MITSHM stands.
+    static void prepareWindowSystem();
     static constexpr int defaultCols = 80;
     static constexpr int defaultRows = 24;
     static constexpr int scrollbackLines = 10000;

@@ -623,6 +623,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The terminal's windows are prepared as the application prepares its
+    // own; the plain Qt window stays Qt's as it comes.
+    if (std::none_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--plain-window") == 0; }))
+        orva::TerminalRendererView::prepareWindowSystem();
     QGuiApplication app(argc, argv);
     quietLogs();
     int keys = 50;

@@ -688,3 +688,26 @@ TEST(TerminalFonts, CffOutlinesToldFromMaxp)
     if (checked == 0)
         GTEST_SKIP() << "none of the fonts is installed";
 }
+
+// Frames go to an X server over its socket, unless the person chose
+// otherwise: their choice stands.
+TEST(TerminalRendererView, WindowSystemKeepsThePersonsSharedMemoryChoice)
+{
+    const QByteArray before = qgetenv("QT_XCB_NO_MITSHM");
+    const bool wasSet = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    const std::vector<std::pair<std::optional<QByteArray>, QByteArray>> cases {
+        {std::nullopt, "1"}, {QByteArray("0"), "0"}, {QByteArray(""), ""}, {QByteArray("1"), "1"}};
+    for (const auto& [set, expected] : cases) {
+        if (set)
+            qputenv("QT_XCB_NO_MITSHM", *set);
+        else
+            qunsetenv("QT_XCB_NO_MITSHM");
+        orva::TerminalRendererView::prepareWindowSystem();
+        EXPECT_TRUE(qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) << (set ? set->constData() : "unset");
+        EXPECT_EQ(qgetenv("QT_XCB_NO_MITSHM"), expected) << (set ? set->constData() : "unset");
+    }
+    if (wasSet)
+        qputenv("QT_XCB_NO_MITSHM", before);
+    else
+        qunsetenv("QT_XCB_NO_MITSHM");
+}
