@@ -6,11 +6,13 @@
 #include <QConicalGradient>
 #include <QImage>
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace orva {
 
@@ -327,6 +329,40 @@ QImage softShadowImage(QSize size, double blurRadius, double cornerRadius, const
     return image;
 }
 
+namespace {
+
+// The last shadows drawn, kept for the next item that asks for the same one
+// (an overlay opened again draws the same shadow). Items may paint on the
+// render thread, so the store is locked.
+QImage sharedSoftShadowImage(QSize size, double blurRadius, double cornerRadius, const QColor& color)
+{
+    struct Kept {
+        QSize size;
+        double blurRadius;
+        double cornerRadius;
+        QColor color;
+        QImage image;
+    };
+    static QMutex lock;
+    static std::vector<Kept> kept;
+    {
+        const QMutexLocker locker(&lock);
+        for (const Kept& k : kept) {
+            if (k.size == size && k.blurRadius == blurRadius && k.cornerRadius == cornerRadius && k.color == color)
+                return k.image;
+        }
+    }
+    QImage image = softShadowImage(size, blurRadius, cornerRadius, color);
+    const QMutexLocker locker(&lock);
+    constexpr std::size_t keptAtMost = 4;
+    if (kept.size() >= keptAtMost)
+        kept.erase(kept.begin());
+    kept.push_back({size, blurRadius, cornerRadius, color, image});
+    return image;
+}
+
+} // namespace
+
 SoftShadow::SoftShadow(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
@@ -338,7 +374,7 @@ void SoftShadow::setColor(const QColor& c) { if (c != color_) { color_ = c; upda
 void SoftShadow::paint(QPainter* painter)
 {
     const QSize size(static_cast<int>(std::ceil(width())), static_cast<int>(std::ceil(height())));
-    const QImage shadow = softShadowImage(size, blur_, cornerRadius_, color_);
+    const QImage shadow = sharedSoftShadowImage(size, blur_, cornerRadius_, color_);
     if (!shadow.isNull())
         painter->drawImage(0, 0, shadow);
 }

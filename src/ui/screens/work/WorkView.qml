@@ -145,6 +145,14 @@ FocusScope {
                     radius: CornerRadius.r16
                     color: Colors.background
                 }
+                // The frame's inside, clear of its rounded corners, as a plain
+                // opaque rectangle: the renderer then paints nothing of the
+                // screen below it when the dashboard opens.
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: CornerRadius.r16
+                    color: Colors.background
+                }
                 // A tap inside the frame is the dashboard's, never the backdrop's.
                 MouseArea {
                     anchors.fill: parent
