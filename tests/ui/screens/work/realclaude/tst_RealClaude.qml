@@ -38,6 +38,8 @@ TestCase {
     readonly property string asking: "claude가 터미널에서 묻고 있어요. 터미널에서 답하면 기다리던 내용을 보낼게요."
     // claude may take its time to come up on a busy machine.
     readonly property int deadline: 2 * helpers.waitDeadline
+    // The terminal of the running test, shown when a message never comes.
+    property var terminal: null
 
     function init() {
         failOnWarning(/.*/)
@@ -81,7 +83,8 @@ TestCase {
     }
     function waitForMessages(count, what) {
         tryVerify(() => rig.realClaudeMessages().length >= count, deadline,
-                  what + " never reached claude: " + JSON.stringify(rig.realClaudeMessages()))
+                  what + " never reached claude: " + JSON.stringify(rig.realClaudeMessages())
+                  + (terminal ? "\nthe screen:\n" + rig.screenText(terminal) : ""))
         compare(rig.realClaudeMessages().length, count, "more than one message")
     }
 
@@ -94,6 +97,7 @@ TestCase {
         const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
         const gate = panel.wrapper.claudeGate
         const view = panel.wrapper.terminalView
+        terminal = view
         const guide = model.promptFilePathText()
         const instruction = "    아래 경로의 명세서를 기반으로 개발을 진행하세요.\n    " + guide
 
