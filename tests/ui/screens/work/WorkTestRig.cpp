@@ -194,6 +194,22 @@ bool WorkTestRig::showsClaudeReadyBox(QObject* terminalView) const
     return view && recognizeClaudeScreen(view->terminal()).isReadyPrompt();
 }
 
+QString WorkTestRig::screenReading(QObject* terminalView) const
+{
+    auto* view = qobject_cast<LocalProcessTerminalView*>(terminalView);
+    if (!view)
+        return {};
+    const ClaudeScreen screen = recognizeClaudeScreen(view->terminal());
+    const Buffer& buffer = view->terminal().buffer();
+    return QStringLiteral("kind %1, box empty %2, box text \"%3\", cursor at column %4 row %5, quiet %6 ms")
+        .arg(static_cast<int>(screen.kind))
+        .arg(screen.boxEmpty)
+        .arg(QString::fromStdString(screen.boxText))
+        .arg(buffer.x)
+        .arg(buffer.y)
+        .arg(view->outputQuietMs());
+}
+
 qint64 WorkTestRig::quietMs(QObject* terminalView) const
 {
     auto* view = qobject_cast<LocalProcessTerminalView*>(terminalView);

@@ -69,6 +69,9 @@ public:
     Q_INVOKABLE bool showsClaudeReadyBox(QObject* terminalView) const;
     // Milliseconds since the terminal's program last wrote anything.
     Q_INVOKABLE qint64 quietMs(QObject* terminalView) const;
+    // How the screen is read, where the cursor is, and how long output has
+    // rested: for a failing test's message.
+    Q_INVOKABLE QString screenReading(QObject* terminalView) const;
 
     // The real claude CLI installed in the build folder (ORVA_REAL_CLAUDE),
     // made the `claude` the terminals and the search find, offline and without a login: a

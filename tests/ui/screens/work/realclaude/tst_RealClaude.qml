@@ -40,6 +40,7 @@ TestCase {
     readonly property int deadline: 2 * helpers.waitDeadline
     // The terminal of the running test, shown when a message never comes.
     property var terminal: null
+    property var shownGate: null
 
     function init() {
         failOnWarning(/.*/)
@@ -84,7 +85,7 @@ TestCase {
     function waitForMessages(count, what) {
         tryVerify(() => rig.realClaudeMessages().length >= count, deadline,
                   what + " never reached claude: " + JSON.stringify(rig.realClaudeMessages())
-                  + (terminal ? "\nthe screen:\n" + rig.screenText(terminal) : ""))
+                  + (terminal ? "\n" + rig.screenReading(terminal) + "; the notice: " + (shownGate ? shownGate.noticeText + " (held " + shownGate.heldCount + ")" : "") + "\nthe screen:\n" + rig.screenText(terminal) : ""))
         compare(rig.realClaudeMessages().length, count, "more than one message")
     }
 
@@ -98,6 +99,7 @@ TestCase {
         const gate = panel.wrapper.claudeGate
         const view = panel.wrapper.terminalView
         terminal = view
+        shownGate = gate
         const guide = model.promptFilePathText()
         const instruction = "    아래 경로의 명세서를 기반으로 개발을 진행하세요.\n    " + guide
 
