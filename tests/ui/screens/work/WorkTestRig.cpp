@@ -230,6 +230,10 @@ QString WorkTestRig::useRealClaude() const
         config.close();
     }
     qputenv("PATH", (QFileInfo(claude).absolutePath() + QLatin1Char(':') + qEnvironmentVariable("PATH")).toUtf8());
+    // claude as on a person's desktop: a CI runner's CI=true makes it draw
+    // without styles (its faint placeholder as plain text) and animate its
+    // own cursor.
+    qunsetenv("CI");
     // The search through the person's shell finds it too: the gate takes
     // only that program for claude.
     qputenv("FAKE_SHELL_WHICH", claude.toUtf8());
