@@ -948,7 +948,7 @@ bool TerminalPainter::rowUnchanged(const Buffer& buffer, int row, bool cursorSho
         return false;
     if (selectedColumns(buffer, row, count) != std::make_pair(state.selectedFirst, state.selectedLast))
         return false;
-    if (!std::equal(state.cells.begin(), state.cells.end(), line->cells.begin()))
+    if (!sameCells(state.cells.data(), line->cells.data(), state.cells.size()))
         return false;
     // Equal cells hold clusters in the same places; their text is compared
     // only where there are any.
@@ -1021,16 +1021,14 @@ void TerminalPainter::paintPart(const Buffer& buffer, const TerminalPalette& pal
     const int height = rowEdge(paintLast + 1) - top;
     if (width <= 0 || height <= 0)
         return;
-    const std::size_t bytes = static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(height);
-    if (m_partBytes < bytes) {
-        m_part.reset(new uchar[bytes]);
-        m_partBytes = bytes;
-    }
-    QImage part(m_part.get(), width, height, width * 4, m_screen.format());
+    if (m_part.width() < width || m_part.height() < height || m_part.format() != m_screen.format())
+        m_part = QImage(std::max(width, m_part.width()), std::max(height, m_part.height()), m_screen.format());
+    const QImage& part = m_part;
     {
         // Painted where it stands on the screen (whole pixels apart), so
         // that it gets the same pixels as the screen image would.
-        QPainter painter(&part);
+        QPainter painter(&m_part);
+        painter.setClipRect(0, 0, width, height);
         painter.translate(-left, -top);
         painter.scale(m_devicePixelRatio, m_devicePixelRatio);
         const QRectF fill(left / m_devicePixelRatio, top / m_devicePixelRatio, width / m_devicePixelRatio,
@@ -1133,8 +1131,9 @@ const std::vector<int>& TerminalPainter::paintChanges(const Buffer& buffer, cons
         m_rowsBefore.reset(new uchar[screenBytes]);
         m_rowsBeforeBytes = screenBytes;
     }
-    QPainter painter(&m_screen);
-    painter.scale(devicePixelRatio, devicePixelRatio);
+    // Opened only for a stretch painted whole across: an echo is painted in
+    // a part of its own.
+    std::optional<QPainter> screenPainter;
     for (int r = 0; r < rows;) {
         if (!changed[static_cast<std::size_t>(r)]) {
             ++r;
@@ -1203,7 +1202,11 @@ const std::vector<int>& TerminalPainter::paintChanges(const Buffer& buffer, cons
         const int paintTop = rowEdge(paintFirst);
         const int paintBottom = rowEdge(paintLast + 1);
         const QRectF fill(0, paintTop / devicePixelRatio, size.width(), (paintBottom - paintTop) / devicePixelRatio);
-        paintRows(painter, buffer, palette, fill, cursorVisible, paintFirst, paintLast);
+        if (!screenPainter) {
+            screenPainter.emplace(&m_screen);
+            screenPainter->scale(devicePixelRatio, devicePixelRatio);
+        }
+        paintRows(*screenPainter, buffer, palette, fill, cursorVisible, paintFirst, paintLast);
         for (int row = keptFirst; row <= keptLast; ++row) {
             if (changedHere(row)) {
                 m_changedRows.push_back(row);

@@ -269,9 +269,9 @@ private:
     std::vector<char> m_rowChanged;
     std::vector<std::pair<int, int>> m_rowChangedColumns;
     // Where a part of some rows is painted before it is copied into the
-    // screen image (grown as needed, kept between repaints).
-    std::unique_ptr<uchar[]> m_part;
-    std::size_t m_partBytes = 0;
+    // screen image (grown as needed, kept between repaints, and with it the
+    // paint engine Qt keeps for it).
+    QImage m_part;
     // The screen image's rows as they were before a repaint, for the rows
     // whose cells did not change (kept between repaints, so that a repaint
     // does not take fresh memory for them). Not cleared when made: only the

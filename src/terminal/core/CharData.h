@@ -5,7 +5,9 @@
 // and the rule that decides which characters take two columns.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace orva {
@@ -145,6 +147,24 @@ struct CharData {
 };
 
 inline constexpr CharData CharData::blank{};
+
+// Whether `count` cells from `a` equal as many from `b`, cell by cell, as
+// operator== says. A repaint asks it of every row in every frame, so it
+// compares the bytes that hold the members (all but the padding at the end)
+// instead of member after member.
+inline bool sameCells(const CharData* a, const CharData* b, std::size_t count)
+{
+    constexpr std::size_t valueBytes = offsetof(CharData, width) + sizeof(CharData::width);
+    static_assert(sizeof(TerminalColor) == 4 && sizeof(CharacterStyle) == 2 && sizeof(CharAttribute) == 10 &&
+                      offsetof(CharData, attribute) == sizeof(char32_t) && offsetof(CharData, width) == 14 &&
+                      valueBytes == 15,
+                  "every byte before the padding of a cell holds a member");
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::memcmp(a + i, b + i, valueBytes) != 0)
+            return false;
+    }
+    return true;
+}
 
 // The 16 base colours, created once.
 const std::array<RgbColor, 16>& ansiPalette();

@@ -101,6 +101,46 @@ TEST(BufferLineTest, ReadsAndWritesOutsideTheLineAreHarmless)
     EXPECT_EQ(line[3].character, U'y');
 }
 
+// The byte comparison a repaint uses agrees with comparing cells member by
+// member, whatever member differs, and wherever in the run.
+TEST(BufferLineTest, SameCellsAgreesWithComparingCellByCell)
+{
+    CharAttribute red;
+    red.foreground = TerminalColor::ansi256(1);
+    CharAttribute onBlue;
+    onBlue.background = TerminalColor::trueColor(0, 0, 200);
+    CharAttribute bold;
+    bold.style = CharacterStyle::bold;
+    CharAttribute inverted;
+    inverted.foreground = TerminalColor::defaultInvertedColor();
+    const CharData base{U'a', {}, 1};
+    const std::vector<CharData> variants = {
+        base,
+        CharData{U'b', {}, 1},
+        CharData{U'a' | CharData::clusterFlag, {}, 1},
+        CharData{U'a', red, 1},
+        CharData{U'a', onBlue, 1},
+        CharData{U'a', bold, 1},
+        CharData{U'a', inverted, 1},
+        CharData{U'a', {}, 2},
+        CharData{U'a', {}, 0},
+    };
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+        for (std::size_t j = 0; j < variants.size(); ++j) {
+            for (std::size_t at : {std::size_t{0}, std::size_t{4}, std::size_t{9}}) {
+                std::vector<CharData> a(10, base);
+                std::vector<CharData> b(10, base);
+                a[at] = variants[i];
+                b[at] = variants[j];
+                EXPECT_EQ(sameCells(a.data(), b.data(), a.size()), a == b) << i << " against " << j << " at " << at;
+            }
+        }
+    }
+    const CharData one{U'x', {}, 1};
+    const CharData other{U'y', {}, 1};
+    EXPECT_TRUE(sameCells(&one, &other, 0));
+}
+
 TEST(BufferTest, FullRingStaysFullAndDropsTheOldestLine)
 {
     Buffer buffer(80, 24, 10000);
