@@ -317,10 +317,12 @@ void TerminalPainter::paintRows(QPainter& painter, const Buffer& buffer, const T
     const int cols = buffer.cols;
     const int rows = buffer.rows;
 
-    // Glyphs are copied from tiles when the painter draws straight onto an
-    // image with whole-pixel offsets; otherwise every one is drawn in order.
+    // Glyphs are copied from tiles when the painter draws whole rows
+    // straight onto an image with whole-pixel offsets; otherwise every one is
+    // drawn in order (for a few columns, as for an echo, that is less work
+    // than readying the tiles' tables for the whole screen).
     QPoint deviceOffset;
-    const bool tiles = tileableTarget(painter, deviceOffset);
+    const bool tiles = firstColumn <= 0 && endColumn >= cols && tileableTarget(painter, deviceOffset);
     const auto* target = static_cast<const QImage*>(painter.device());
     // What each cell's background fill leaves, for the tiles: default where
     // nothing is filled.
@@ -1027,8 +1029,9 @@ void TerminalPainter::paintPart(const Buffer& buffer, const TerminalPalette& pal
     {
         // Painted where it stands on the screen (whole pixels apart), so
         // that it gets the same pixels as the screen image would.
+        // What glyphs paint beyond the part, in the rest of the picture, is
+        // never read.
         QPainter painter(&m_part);
-        painter.setClipRect(0, 0, width, height);
         painter.translate(-left, -top);
         painter.scale(m_devicePixelRatio, m_devicePixelRatio);
         const QRectF fill(left / m_devicePixelRatio, top / m_devicePixelRatio, width / m_devicePixelRatio,
