@@ -32,7 +32,8 @@
 #   2560x1440 screen (its grid is in its output): the longest main-loop
 #   turn and the longest frame while a flood is drawn;
 # - scripts/typing-latency.sh with tools/xprobe.c: key to pixel of the
-#   latency benchmark's window (software and OpenGL), its plain Qt window,
+#   latency benchmark's window (software and OpenGL), its plain Qt window
+#   (with shared memory and with its frames over the X socket),
 #   xterm with DejaVu Sans Mono (Xft) and with its core font, and alacritty,
 #   each at 87x52 cells, with the processor time per key; after the rounds'
 #   table, a second one pools every round's keys per terminal (25th
@@ -123,7 +124,7 @@ for grid in $stall_grids; do
         measure "stall_${grid}_${flood}_frame" "$(stall_label "$grid"), $flood flood: longest frame (ms)"
     done
 done
-terminals="orva-software orva-opengl qt-plain xterm-xft xterm alacritty"
+terminals="orva-software orva-opengl qt-plain qt-plain-socket xterm-xft xterm alacritty"
 for t in $terminals; do
     measure "keys_${t}_p25" "key to pixel, $t, 25th percentile (ms)"
     measure "keys_${t}_median" "key to pixel, $t, median (ms)"

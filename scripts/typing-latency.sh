@@ -1,13 +1,15 @@
 #!/bin/sh
 # Typing latency of the terminal item beside xterm and alacritty, measured the
 # same way for all of them in one virtual X display: a probe sends a key through
-# the X server (XTest) and polls the window's pixels until any change; `sh -i`
-# echoes the key. Every window holds a grid of 87x52 cells (the work screen's
+# the X server (XTest) and waits for the server's report of a drawing in the
+# window that changed its pixels; `sh -i` echoes the key. Every window holds a grid of 87x52 cells (the work screen's
 # terminal). The terminals take turns, several rounds, each round starting
 # with the next one. qt-plain is the latency benchmark's plainest Qt client (a
 # raster window that paints the shell's echo at once, with no scene graph
-# and no emulator); xterm-xft is xterm drawing anti-aliased DejaVu Sans Mono
-# 10 (as this terminal draws), xterm its core bitmap font.
+# and no emulator), with Qt's shared-memory backing store, and qt-plain-socket
+# the same window sending its frames over the X socket (QT_XCB_NO_MITSHM=1,
+# as the application sets it); xterm-xft is xterm drawing anti-aliased
+# DejaVu Sans Mono 10 (as this terminal draws), xterm its core bitmap font.
 #
 #   scripts/typing-latency.sh [PROBE] [ROUNDS] [KEYS]
 #
@@ -66,7 +68,7 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
 mkdir -p "$work/home"
 export HOME="$work/home" ENV=/dev/null PS1='$ '
 
-terminals=${ORVA_TYPING_TERMINALS:-"orva-software orva-opengl qt-plain xterm-xft xterm alacritty"}
+terminals=${ORVA_TYPING_TERMINALS:-"orva-software orva-opengl qt-plain qt-plain-socket xterm-xft xterm alacritty"}
 available=
 for t in $terminals; do
     case "$t" in
@@ -97,6 +99,7 @@ for round in $(seq "$rounds"); do
         orva-software) set -- env QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software "$harness" --window --cols $cols --rows $rows ;;
         orva-opengl) set -- env QT_QPA_PLATFORM=xcb "$harness" --window --cols $cols --rows $rows ;;
         qt-plain) set -- env QT_QPA_PLATFORM=xcb "$harness" --plain-window --cols $cols --rows $rows ;;
+        qt-plain-socket) set -- env QT_QPA_PLATFORM=xcb QT_XCB_NO_MITSHM=1 "$harness" --plain-window --cols $cols --rows $rows ;;
         xterm-xft) set -- xterm -fa "DejaVu Sans Mono" -fs 10 -geometry ${cols}x$rows -e /bin/sh -i ;;
         xterm) set -- xterm -geometry ${cols}x$rows -e /bin/sh -i ;;
         alacritty) set -- alacritty -o window.dimensions.columns=$cols -o window.dimensions.lines=$rows -e /bin/sh -i ;;
