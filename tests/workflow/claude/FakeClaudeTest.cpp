@@ -1039,6 +1039,21 @@ TEST(FakeClaude, CtrlZSuspendsItInAShell)
         const QList<FakeCall> calls = fakeCallsOfKind(machine.logFile, QStringLiteral("interactive"));
         ASSERT_EQ(calls.size(), 1);
         const pid_t claude = static_cast<pid_t>(calls[0].pid);
+        // The shell's prompt, as it stands before the command on the first
+        // row. Keys typed after a job stops and before the shell has drawn
+        // its prompt again can be discarded as it takes the terminal back, so
+        // "fg" is typed at the prompt, as a person would.
+        const std::string firstRow = shell.rows().front();
+        const std::string prompt = firstRow.substr(0, firstRow.find("claude"));
+        auto atPrompt = [&] {
+            const std::vector<std::string> rows = shell.rows();
+            const int y = shell.cursorY();
+            if (y < 0 || y >= static_cast<int>(rows.size()))
+                return false;
+            const std::string shown = rows[static_cast<std::size_t>(y)];
+            return !prompt.empty() && prompt.rfind(shown, 0) == 0 && shown.size() + 1 >= prompt.size() &&
+                   shell.cursorX() == static_cast<int>(prompt.size());
+        };
 
         shell.type("\x1a");
         ASSERT_TRUE(shell.waitFor([&] { return processState(claude) == 'T' && shell.shows("zsh: suspended"); }))
@@ -1046,6 +1061,7 @@ TEST(FakeClaude, CtrlZSuspendsItInAShell)
         EXPECT_TRUE(shell.shows(c.suspended));
         EXPECT_FALSE(shell.screen().isReadyPrompt()) << rowsOf(shell);
 
+        ASSERT_TRUE(shell.waitFor(atPrompt)) << rowsOf(shell);
         shell.type("fg\r");
         ASSERT_TRUE(shell.waitFor([&] { return shell.screen().isReadyPrompt(); })) << rowsOf(shell);
         expectClaudeModes(shell.modes());
@@ -1054,7 +1070,7 @@ TEST(FakeClaude, CtrlZSuspendsItInAShell)
             << rowsOf(shell);
 
         shell.signalForeground(SIGSTOP);
-        ASSERT_TRUE(shell.waitFor([&] { return shell.shows("suspended (signal)"); })) << rowsOf(shell);
+        ASSERT_TRUE(shell.waitFor([&] { return shell.shows("suspended (signal)") && atPrompt(); })) << rowsOf(shell);
         shell.type("fg\r");
         ASSERT_TRUE(shell.waitFor([&] { return processState(claude) != 'T' && shell.shows("continued"); }))
             << rowsOf(shell);
