@@ -2,9 +2,9 @@
 # Typing latency of the terminal item beside xterm and alacritty, measured the
 # same way for all of them in one virtual X display: a probe sends a key through
 # the X server (XTest) and waits for the server's report of a drawing in the
-# window that changed its pixels; `sh -i` echoes the key. Every window holds a grid of 87x52 cells (the work screen's
-# terminal). The terminals take turns, several rounds, each round starting
-# with the next one. qt-plain is the latency benchmark's plainest Qt client (a
+# window that changed its pixels; `sh -i` echoes the key. Every window holds a
+# grid of 87x52 cells (the work screen's terminal). The terminals take turns,
+# several rounds, each round starting with the next one. qt-plain is the latency benchmark's plainest Qt client (a
 # raster window that paints the shell's echo at once, with no scene graph
 # and no emulator), with Qt's shared-memory backing store, and qt-plain-socket
 # the same window sending its frames over the X socket (QT_XCB_NO_MITSHM=1,

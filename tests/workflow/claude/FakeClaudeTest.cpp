@@ -1044,14 +1044,15 @@ TEST(FakeClaude, CtrlZSuspendsItInAShell)
         // its prompt again can be discarded as it takes the terminal back, so
         // "fg" is typed at the prompt, as a person would.
         const std::string firstRow = shell.rows().front();
+        ASSERT_NE(firstRow.find("claude"), std::string::npos) << rowsOf(shell);
         const std::string prompt = firstRow.substr(0, firstRow.find("claude"));
+        // A row's text ends at its last character: the prompt's trailing
+        // blank is where the cursor waits.
+        const std::string promptText = prompt.substr(0, prompt.find_last_not_of(' ') + 1);
         auto atPrompt = [&] {
             const std::vector<std::string> rows = shell.rows();
             const int y = shell.cursorY();
-            if (y < 0 || y >= static_cast<int>(rows.size()))
-                return false;
-            const std::string shown = rows[static_cast<std::size_t>(y)];
-            return !prompt.empty() && prompt.rfind(shown, 0) == 0 && shown.size() + 1 >= prompt.size() &&
+            return y >= 0 && y < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(y)] == promptText &&
                    shell.cursorX() == static_cast<int>(prompt.size());
         };
 
