@@ -1041,22 +1041,34 @@ void TerminalPainter::paintPart(const Buffer& buffer, const TerminalPalette& pal
     // Into the screen image: the compared rows' copied columns, which only
     // glyphs of the painted part reach.
     const int copyLeft = columnEdge(copyFrom);
-    const auto copyBytes = static_cast<std::size_t>(columnEdge(copyTo) - copyLeft) * 4;
+    const int copyWidth = columnEdge(copyTo) - copyLeft;
+    const auto copyBytes = static_cast<std::size_t>(copyWidth) * 4;
     for (int row = compareFirst; row <= compareLast; ++row) {
         const QRect band = rowPixels(row);
-        bool differs = false;
+        // The pixels across that differ, [first, end) from copyLeft.
+        int first = copyWidth;
+        int end = 0;
         for (int y = band.top(); y <= band.bottom(); ++y) {
-            uchar* now = m_screen.scanLine(y) + static_cast<std::size_t>(copyLeft) * 4;
-            const uchar* painted = part.constScanLine(y - top) + static_cast<std::size_t>(copyLeft - left) * 4;
-            if (std::memcmp(now, painted, copyBytes) != 0) {
-                std::memcpy(now, painted, copyBytes);
-                differs = true;
-            }
+            auto* now = reinterpret_cast<quint32*>(m_screen.scanLine(y)) + copyLeft;
+            const auto* painted = reinterpret_cast<const quint32*>(part.constScanLine(y - top)) + (copyLeft - left);
+            if (std::memcmp(now, painted, copyBytes) == 0)
+                continue;
+            int from = 0;
+            while (now[from] == painted[from])
+                ++from;
+            int to = copyWidth;
+            while (now[to - 1] == painted[to - 1])
+                --to;
+            std::memcpy(now + from, painted + from, static_cast<std::size_t>(to - from) * 4);
+            first = std::min(first, from);
+            end = std::max(end, to);
         }
         const bool cellsChanged =
             row >= stretchFirst && row <= stretchLast && m_rowChanged[static_cast<std::size_t>(row)];
-        if (differs || cellsChanged)
+        if (first < end || cellsChanged) {
             m_changedRows.push_back(row);
+            m_changedSpans.emplace_back(copyLeft + std::min(first, end), copyLeft + end);
+        }
     }
 }
 
@@ -1079,6 +1091,7 @@ const std::vector<int>& TerminalPainter::paintChanges(const Buffer& buffer, cons
                                                       QSize pixelSize, qreal devicePixelRatio, bool cursorVisible)
 {
     m_changedRows.clear();
+    m_changedSpans.clear();
     const int rows = buffer.rows;
     if (rows <= 0 || pixelSize.isEmpty())
         return m_changedRows;
@@ -1104,6 +1117,7 @@ const std::vector<int>& TerminalPainter::paintChanges(const Buffer& buffer, cons
         paint(painter, buffer, palette, size, cursorVisible);
         for (int r = 0; r < rows; ++r)
             m_changedRows.push_back(r);
+        m_changedSpans.assign(m_changedRows.size(), {0, m_screen.width()});
         return m_changedRows;
     }
 
@@ -1226,6 +1240,7 @@ const std::vector<int>& TerminalPainter::paintChanges(const Buffer& buffer, cons
             if (differs)
                 m_changedRows.push_back(row);
         }
+        m_changedSpans.resize(m_changedRows.size(), {0, m_screen.width()});
         r = last + 1;
     }
     return m_changedRows;

@@ -123,6 +123,10 @@ public:
     // painted; none when nothing changed).
     const std::vector<int>& paintChanges(const Buffer& buffer, const TerminalPalette& palette, QSize pixelSize,
                                          qreal devicePixelRatio, bool cursorVisible);
+    // For each row the last paintChanges returned, in the same order: the
+    // device pixels across [first, second) outside which its pixels did not
+    // change (the whole width but for a change painted in a few columns).
+    const std::vector<std::pair<int, int>>& changedSpans() const { return m_changedSpans; }
     // The picture paintChanges keeps, and the device pixels of one row of it
     // (the first from the top of the image, the last to its bottom).
     const QImage& screen() const { return m_screen; }
@@ -265,6 +269,7 @@ private:
     int m_screenFontGeneration = -1;
     std::vector<RowState> m_rowStates;
     std::vector<int> m_changedRows;
+    std::vector<std::pair<int, int>> m_changedSpans;
     // A repaint's rows whose cells changed, and their changed columns.
     std::vector<char> m_rowChanged;
     std::vector<std::pair<int, int>> m_rowChangedColumns;

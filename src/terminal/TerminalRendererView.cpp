@@ -846,50 +846,97 @@ QSGNode* TerminalRendererView::updatePaintNode(QSGNode* oldNode, UpdatePaintNode
         delete oldNode;
         return nullptr;
     }
-    // A node per row of the painter's screen image, then the scroll bar's
-    // track and knob: a frame uploads only the rows whose pixels changed,
-    // and the renderer redraws only where those are.
+    // A node per row of the painter's screen image, a patch over them, then
+    // the scroll bar's track and knob. A frame uploads only the rows whose
+    // pixels changed, and the renderer redraws and sends to the window only
+    // where those are; a change in a few columns (a typed key's echo) goes
+    // into the patch alone, so that a frame takes a few columns rather than
+    // whole rows. The rows under the patch are brought up to date once it
+    // would grow too large or a larger change comes.
     const int rows = m_terminal.rows();
     QSGNode* root = oldNode;
-    const bool fresh = !root || root->childCount() != rows + 2;
+    const bool fresh = !root || root->childCount() != rows + 3;
     if (fresh) {
         delete root;
         root = new QSGNode;
-        for (int r = 0; r < rows; ++r) {
-            QSGImageNode* row = w->createImageNode();
-            row->setFiltering(QSGTexture::Nearest);
-            row->setOwnsTexture(true);
-            root->appendChildNode(row);
+        for (int r = 0; r < rows + 1; ++r) {
+            QSGImageNode* node = w->createImageNode();
+            node->setFiltering(QSGTexture::Nearest);
+            node->setOwnsTexture(true);
+            root->appendChildNode(node);
         }
         root->appendChildNode(w->createRectangleNode());
         root->appendChildNode(w->createRectangleNode());
+        m_patchPixels = QRect();
     }
     const qreal ratio = w->effectiveDevicePixelRatio();
     const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
     const std::vector<int>& changed = paintChangedRows(pixels, ratio);
-    auto upload = [&](int r) {
-        auto* row = static_cast<QSGImageNode*>(root->childAtIndex(r));
-        const QRect band = m_painter->rowPixels(r);
-        const QImage image = m_painter->screen().copy(band);
+    // Shows the screen image's pixels `area` in node `index`.
+    auto show = [&](int index, const QRect& area) {
+        auto* node = static_cast<QSGImageNode*>(root->childAtIndex(index));
+        const QImage image = m_painter->screen().copy(area);
         QSGTexture* texture = w->createTextureFromImage(image);
         // The old texture goes with the new one in place.
-        QSGTexture* old = row->texture();
-        row->setOwnsTexture(false);
-        row->setTexture(texture);
-        row->setOwnsTexture(true);
+        QSGTexture* old = node->texture();
+        node->setOwnsTexture(false);
+        node->setTexture(texture);
+        node->setOwnsTexture(true);
         delete old;
-        row->setSourceRect(QRectF(QPointF(0, 0), QSizeF(image.size())));
-        row->setRect(QRectF(band.x() / ratio, band.y() / ratio, band.width() / ratio, band.height() / ratio));
+        node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(image.size())));
+        node->setRect(QRectF(area.x() / ratio, area.y() / ratio, area.width() / ratio, area.height() / ratio));
     };
+    auto* patch = static_cast<QSGImageNode*>(root->childAtIndex(rows));
     if (fresh) {
         for (int r = 0; r < rows; ++r)
-            upload(r);
+            show(r, m_painter->rowPixels(r));
+        // Qt's software renderer takes no image node without a texture.
+        show(rows, QRect(0, 0, 1, 1));
+        patch->setRect(QRectF());
     } else {
-        for (int r : changed)
-            upload(r);
+        // Where the pixels changed, and whether the patch can take it.
+        const std::vector<std::pair<int, int>>& spans = m_painter->changedSpans();
+        QRect area;
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            const QRect band = m_painter->rowPixels(changed[i]);
+            area |= QRect(spans[i].first, band.y(), spans[i].second - spans[i].first, band.height());
+        }
+        // None when the changed cells are drawn as they were.
+        if (!area.isEmpty()) {
+            const QRect grown = m_patchPixels.isEmpty() ? area : (m_patchPixels | area);
+            const qint64 patchLimit = static_cast<qint64>(pixels.width()) * m_painter->rowPixels(0).height() / 4;
+            auto fits = [&](const QRect& r) { return static_cast<qint64>(r.width()) * r.height() <= patchLimit; };
+            std::vector<char>& upload = m_rowsToShow;
+            upload.assign(static_cast<std::size_t>(rows), 0);
+            QRect next;
+            if (fits(grown)) {
+                next = grown;
+            } else {
+                // The rows under the patch, brought up to date, take it back.
+                for (int r = 0; r < rows && !m_patchPixels.isEmpty(); ++r) {
+                    if (m_painter->rowPixels(r).intersects(m_patchPixels))
+                        upload[static_cast<std::size_t>(r)] = 1;
+                }
+                if (fits(area)) {
+                    next = area;
+                } else {
+                    for (int r : changed)
+                        upload[static_cast<std::size_t>(r)] = 1;
+                }
+            }
+            for (int r = 0; r < rows; ++r) {
+                if (upload[static_cast<std::size_t>(r)])
+                    show(r, m_painter->rowPixels(r));
+            }
+            if (!next.isEmpty())
+                show(rows, next);
+            else if (!m_patchPixels.isEmpty())
+                patch->setRect(QRectF());
+            m_patchPixels = next;
+        }
     }
-    auto* track = static_cast<QSGRectangleNode*>(root->childAtIndex(rows));
-    auto* knob = static_cast<QSGRectangleNode*>(root->childAtIndex(rows + 1));
+    auto* track = static_cast<QSGRectangleNode*>(root->childAtIndex(rows + 1));
+    auto* knob = static_cast<QSGRectangleNode*>(root->childAtIndex(rows + 2));
     // Set only when they differ: the renderer redraws a node given its
     // colour again.
     if (track->rect() != scrollerRect())

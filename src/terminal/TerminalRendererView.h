@@ -242,6 +242,11 @@ private:
     qreal m_cellWidth = 0;
     qreal m_cellHeight = 0;
     std::unique_ptr<TerminalPainter> m_painter;
+    // The screen image's pixels the frame's patch shows over the rows (the
+    // rows' own nodes may show older pixels there); empty when it shows none.
+    QRect m_patchPixels;
+    // A frame's rows to upload (kept to save the allocation).
+    std::vector<char> m_rowsToShow;
 
     std::vector<std::uint8_t> m_pendingOutput;
     std::size_t m_pendingOffset = 0;
