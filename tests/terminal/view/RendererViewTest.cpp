@@ -348,21 +348,32 @@ TEST_F(RendererViewTest, FloodIsFedOverSeveralTurnsWithNothingDropped)
     EXPECT_EQ(view.terminal().buffer().lines.count(), reference.buffer().lines.count());
 }
 
+// A view filling a shown window, which has drawn its first frame; the
+// window's frames are counted.
+class TerminalOutputFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(500, 300);
+        view = new TerminalRendererView(40, 10, window.contentItem());
+        view->setSize(QSizeF(500, 300));
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] { ++frames; }, Qt::DirectConnection);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return frames > 0; }, test::kWaitDeadlineMs));
+    }
+
+    QQuickWindow window;
+    TerminalRendererView* view = nullptr;
+    int frames = 0;
+};
+
 // Output that comes while nothing waits (the echo of a key) is drawn in a
 // frame made before the call that takes it returns; the window's scheduled
 // update would come a tick later. More within a refresh interval of that
 // frame waits for the window's schedule, as a flood's turns do.
-TEST(TerminalOutputFrames, SmallOutputIsDrawnAtOnceAndAFloodIsNot)
+TEST_F(TerminalOutputFrames, SmallOutputIsDrawnAtOnceAndAFloodIsNot)
 {
-    QQuickWindow window;
-    window.resize(500, 300);
-    auto* view = new TerminalRendererView(40, 10, window.contentItem());
-    view->setSize(QSizeF(500, 300));
-    int frames = 0;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, test::kWaitDeadlineMs));
     // Well past a refresh interval since the view was drawn.
     QElapsedTimer sinceFrame;
     sinceFrame.start();
@@ -416,17 +427,8 @@ TEST(TerminalOutputFrames, SmallOutputIsDrawnAtOnceAndAFloodIsNot)
 // its scene) is the view's screen image after every kind of change: echoes
 // along a row, which a frame sends as a few columns over older rows, a jump
 // of the cursor, a scroll, erasures, a selection and a new size.
-TEST(TerminalOutputFrames, TheWindowShowsTheScreenAfterEveryChange)
+TEST_F(TerminalOutputFrames, TheWindowShowsTheScreenAfterEveryChange)
 {
-    QQuickWindow window;
-    window.resize(500, 300);
-    auto* view = new TerminalRendererView(40, 10, window.contentItem());
-    view->setSize(QSizeF(500, 300));
-    int frames = 0;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, test::kWaitDeadlineMs));
     ASSERT_FALSE(window.screen()->grabWindow(window.winId()).isNull()) << "the platform shows no window's pixels";
 
     // Where the window's pixels differ from the screen image (the grid, left
