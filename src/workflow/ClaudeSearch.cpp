@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -112,6 +113,212 @@ std::optional<QString> checked(const QString& candidate)
     return std::nullopt;
 }
 
+// The words of a command line as the shell splits them, their quotes still in
+// place, up to the first character outside quotes that ends a simple command
+// (";", "&", "|", a parenthesis, a redirection, a backquote, a line feed).
+struct RawWords {
+    QStringList words;
+    bool simple = true; // the whole text was read: no such character, no quote left open
+};
+
+RawWords rawWords(const QString& text)
+{
+    enum class Quote { none, single, doubled };
+    RawWords result;
+    QString word;
+    bool inWord = false;
+    Quote quote = Quote::none;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quote == Quote::single) {
+            word += c;
+            if (c == u'\'')
+                quote = Quote::none;
+            continue;
+        }
+        if (quote == Quote::doubled) {
+            word += c;
+            if (c == u'\\' && i + 1 < text.size())
+                word += text[++i];
+            else if (c == u'"')
+                quote = Quote::none;
+            continue;
+        }
+        if (c == u' ' || c == u'\t') {
+            if (inWord)
+                result.words << word;
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        if (QStringView(u";&|()<>`\n").contains(c)) {
+            if (inWord)
+                result.words << word;
+            result.simple = false;
+            return result;
+        }
+        inWord = true;
+        word += c;
+        if (c == u'\\' && i + 1 < text.size())
+            word += text[++i];
+        else if (c == u'\'')
+            quote = Quote::single;
+        else if (c == u'"')
+            quote = Quote::doubled;
+    }
+    if (quote != Quote::none) {
+        result.simple = false; // the open word is not taken
+        return result;
+    }
+    if (inWord)
+        result.words << word;
+    return result;
+}
+
+bool isNameCharacter(QChar c)
+{
+    return c == u'_' || (c.unicode() < 128 && c.isLetterOrNumber());
+}
+
+// One raw word with its quotes removed. With a home folder, "~" at its start
+// (alone or before "/") and "$HOME" or "${HOME}" outside single quotes become
+// that folder, and any other expansion makes the word unknown; without one,
+// "~", "$" and "`" are plain characters (the word is a value printed quoted).
+std::optional<QString> unquotedWord(const QString& raw, const QString* home)
+{
+    enum class Quote { none, single, doubled };
+    QString out;
+    Quote quote = Quote::none;
+    // Expands the "$" at `at` into `out`; false for anything but the home.
+    auto expandDollar = [&](qsizetype& at) {
+        const QStringView rest = QStringView(raw).mid(at + 1);
+        if (rest.startsWith(u"{HOME}")) {
+            out += *home;
+            at += 6;
+            return true;
+        }
+        if (rest.startsWith(u"HOME") && (rest.size() == 4 || !isNameCharacter(rest[4]))) {
+            out += *home;
+            at += 4;
+            return true;
+        }
+        if (rest.isEmpty() || !(isNameCharacter(rest[0]) || QStringView(u"{(@*#?-$!'\"").contains(rest[0]))) {
+            out += u'$'; // a "$" that starts nothing stays itself
+            return true;
+        }
+        return false;
+    };
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw[i];
+        if (quote == Quote::single) {
+            if (c == u'\'')
+                quote = Quote::none;
+            else
+                out += c;
+            continue;
+        }
+        if (quote == Quote::doubled) {
+            if (c == u'"') {
+                quote = Quote::none;
+            } else if (c == u'\\' && i + 1 < raw.size() && QStringView(u"$`\"\\").contains(raw[i + 1])) {
+                out += raw[++i];
+            } else if (home && c == u'$') {
+                if (!expandDollar(i))
+                    return std::nullopt;
+            } else if (home && c == u'`') {
+                return std::nullopt;
+            } else {
+                out += c;
+            }
+            continue;
+        }
+        if (c == u'\\') {
+            if (i + 1 >= raw.size())
+                return std::nullopt;
+            out += raw[++i];
+        } else if (c == u'\'') {
+            quote = Quote::single;
+        } else if (c == u'"') {
+            quote = Quote::doubled;
+        } else if (home && c == u'~' && i == 0) {
+            if (home->isEmpty() || (raw.size() > 1 && raw[1] != u'/'))
+                return std::nullopt; // no home to put there, or another user's
+            out += *home;
+        } else if (home && c == u'$') {
+            if (home->isEmpty() || !expandDollar(i))
+                return std::nullopt;
+        } else if (home && c == u'`') {
+            return std::nullopt;
+        } else {
+            out += c;
+        }
+    }
+    if (quote != Quote::none)
+        return std::nullopt;
+    return out;
+}
+
+// The value of the alias that a one-line answer prints: zsh's `which`
+// ("claude: aliased to VALUE", the value as it is), bash's `alias`
+// ("alias claude='VALUE'") or zsh's ("claude=VALUE", quoted where needed).
+std::optional<QString> aliasValue(const QString& line)
+{
+    const QString zshWhich = QStringLiteral("claude: aliased to ");
+    if (line.startsWith(zshWhich))
+        return line.mid(zshWhich.size());
+    const RawWords split = rawWords(line);
+    if (!split.simple)
+        return std::nullopt;
+    QString assignment;
+    if (split.words.size() == 2 && split.words[0] == QStringLiteral("alias"))
+        assignment = split.words[1];
+    else if (split.words.size() == 1)
+        assignment = split.words[0];
+    else
+        return std::nullopt;
+    const QString name = QStringLiteral("claude=");
+    if (!assignment.startsWith(name))
+        return std::nullopt;
+    const auto unquoted = unquotedWord(assignment, nullptr);
+    if (!unquoted)
+        return std::nullopt;
+    return unquoted->mid(name.size());
+}
+
+// The one simple command in the body of a function definition as
+// `typeset -f` prints it: "claude () {" on one line (zsh), or "claude () "
+// and "{" on two (bash), then the body, then "}".
+std::optional<QString> functionCommand(const QStringList& lines)
+{
+    static const QRegularExpression header(QStringLiteral("^claude\\s*\\(\\)\\s*(\\{)?$"));
+    if (lines.size() < 3 || lines.last().trimmed() != QStringLiteral("}"))
+        return std::nullopt;
+    const QRegularExpressionMatch match = header.match(lines.first().trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    qsizetype first = 1;
+    if (match.captured(1).isEmpty()) {
+        if (lines[1].trimmed() != QStringLiteral("{"))
+            return std::nullopt;
+        first = 2;
+    }
+    QString command;
+    for (qsizetype i = first; i + 1 < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty())
+            continue;
+        if (!command.isEmpty())
+            return std::nullopt; // more than one command
+        command = line;
+    }
+    if (command.endsWith(u';'))
+        command.chop(1);
+    const RawWords split = rawWords(command);
+    if (!split.simple || split.words.isEmpty())
+        return std::nullopt;
+    return command;
+}
+
 } // namespace
 
 QString escapeForDoubleQuotes(const QString& text)
@@ -144,6 +351,39 @@ QString lookupScript(const QString& shellPath, const QString& homePath, const QS
     return lines.join(u'\n');
 }
 
+QString claudeLookupLine()
+{
+    return QStringLiteral("alias claude 2>/dev/null || typeset -f claude || command -v claude");
+}
+
+std::optional<QString> commandWordPath(const QString& command, const QString& homePath)
+{
+    const RawWords split = rawWords(command);
+    if (split.words.isEmpty())
+        return std::nullopt;
+    const auto path = unquotedWord(split.words.first(), &homePath);
+    if (!path || !path->startsWith(u'/'))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> claudeFileFromAnswer(const QString& answer, const QString& homePath)
+{
+    const QStringList lines = answer.trimmed().split(u'\n');
+    if (lines.size() == 1) {
+        const QString& line = lines.first();
+        // A file PATH gives is printed as it is, spaces and all.
+        if (line.startsWith(u'/'))
+            return line;
+        if (const auto value = aliasValue(line))
+            return commandWordPath(*value, homePath);
+        return std::nullopt;
+    }
+    if (const auto command = functionCommand(lines))
+        return commandWordPath(*command, homePath);
+    return std::nullopt;
+}
+
 bool isExecutableFile(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
@@ -153,11 +393,15 @@ bool isExecutableFile(const QString& path)
 
 std::optional<QString> findViaShellWhich(const ClaudeSearchEnvironment& search, ClaudeProbeControl* control)
 {
-    const auto output = lookupOutput(search, QStringLiteral("which claude"), control);
+    const auto output = lookupOutput(search, claudeLookupLine(), control);
     if (!output)
         return std::nullopt;
-    // More than one line is never a path: the existence test refuses it.
-    return checked(*output);
+    // An alias or a function counts only through the file it runs, which
+    // must pass the same test as a path the shell printed.
+    const auto file = claudeFileFromAnswer(*output, search.homePath);
+    if (!file)
+        return std::nullopt;
+    return checked(*file);
 }
 
 std::optional<QString> findViaNpmPrefix(const ClaudeSearchEnvironment& search, ClaudeProbeControl* control)

@@ -42,7 +42,30 @@ QString lookupScript(const QString& shellPath, const QString& homePath, const QS
 // Something exists at the path (links followed) and the user may execute it.
 bool isExecutableFile(const QString& path);
 
-// The four sources, each yielding a checked candidate or nothing.
+// The last line of the lookup that asks the user's shell what `claude` is,
+// in builtins that zsh and bash both have and that answer alike in every
+// language: its alias ("alias claude='...'" from bash, "claude=..." from
+// zsh), else its function's definition, else the file PATH gives.
+QString claudeLookupLine();
+
+// The file that a shell's answer about `claude` names; nothing when it names
+// none. Understood: one absolute path; an alias, as bash's and zsh's `alias`
+// print it or as zsh's `which` does ("claude: aliased to ..."), whose value's
+// first word is taken; a function definition, as `typeset -f` and zsh's
+// `which` print it, whose body is one simple command, its first word taken.
+// Anything else (several lines, "claude not found", a greeting) names none.
+std::optional<QString> claudeFileFromAnswer(const QString& answer, const QString& homePath);
+
+// The first word of a command line with its quotes removed, as an absolute
+// path: a leading "~" (alone or before "/") and "$HOME" or "${HOME}" outside
+// single quotes become the home folder. Nothing when that word is not an
+// absolute path, uses any other expansion ("~user", "$PWD", "$(...)"), or
+// has a quote left open.
+std::optional<QString> commandWordPath(const QString& command, const QString& homePath);
+
+// The four sources, each yielding a checked candidate or nothing. The first
+// asks the user's shell (claudeLookupLine()) and follows an alias or a
+// function to the file it runs (claudeFileFromAnswer()).
 std::optional<QString> findViaShellWhich(const ClaudeSearchEnvironment& search,
                                          ClaudeProbeControl* control = nullptr);
 std::optional<QString> findViaNpmPrefix(const ClaudeSearchEnvironment& search,

@@ -9,7 +9,7 @@ namespace orva {
 QStringList ClaudeSearchEnvironment::defaultFixedPaths(const QString& homePath)
 {
     return {QStringLiteral("/opt/homebrew/bin/claude"), QStringLiteral("/usr/local/bin/claude"),
-            homePath + QStringLiteral("/.local/bin/claude")};
+            homePath + QStringLiteral("/.local/bin/claude"), homePath + QStringLiteral("/.claude/local/claude")};
 }
 
 std::optional<QString> ClaudeSearchEnvironment::probeShell() const

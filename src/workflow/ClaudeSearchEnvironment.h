@@ -26,8 +26,10 @@ struct ClaudeSearchEnvironment {
     // nullopt when neither does.
     std::optional<QString> probeShell() const;
 
-    // The three fixed places under the given home folder:
-    // "/opt/homebrew/bin/claude", "/usr/local/bin/claude", home + "/.local/bin/claude".
+    // The four fixed places under the given home folder:
+    // "/opt/homebrew/bin/claude", "/usr/local/bin/claude", home + "/.local/bin/claude"
+    // and home + "/.claude/local/claude" (where claude's local installer puts
+    // its wrapper, reached otherwise only through an alias in the rc file).
     static QStringList defaultFixedPaths(const QString& homePath);
 
     // The current user's home (the current AppContext's), this process's

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "support/TempContext.h"
 #include "workflow/ClaudeProcessService.h"
+#include "workflow/ClaudeSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -177,9 +178,9 @@ TEST_F(ClaudeService, EachCallHasItsArgumentsFolderInputAndPath)
     EXPECT_EQ(service.workingDirectory(), container);
     ASSERT_TRUE(service.processEnvironment().has_value());
     EXPECT_EQ(service.processEnvironment()->value(QStringLiteral("PATH")), expectedPath());
-    // The search: which claude found it; then the login PATH.
+    // The search: the shell's answer about claude found it; then the login PATH.
     ASSERT_EQ(shellCalls().size(), 2);
-    EXPECT_TRUE(shellCalls()[0].arguments.value(1).endsWith(QStringLiteral("\nwhich claude")));
+    EXPECT_TRUE(shellCalls()[0].arguments.value(1).endsWith(u'\n' + claude_search::claudeLookupLine()));
     EXPECT_EQ(shellCalls()[1].arguments.value(0), QStringLiteral("-l"));
 
     const QString reply = answer(QStringLiteral("할 일 앱\n두 번째 줄 </User>")).text;
@@ -259,6 +260,30 @@ TEST_F(ClaudeService, RequestsNeedAnOpenConversation)
     EXPECT_FALSE(service.isProcessRunning());
     EXPECT_EQ(awaitResult([&](auto done) { service.sendMessage(QStringLiteral("x"), true, true, done); }).error,
               ClaudeProcessError::processNotRunning()); // no folder yet
+}
+
+// What the entry screen starts: claude put in place by its local installer,
+// reached only through the alias that installer writes into .zshrc.
+TEST_F(ClaudeService, LocalInstallersAliasIsFollowed)
+{
+    if (!claude_search::isExecutableFile(QStringLiteral("/bin/zsh")))
+        GTEST_SKIP() << "no /bin/zsh on this machine";
+    machine.search.shellPath = QStringLiteral("/bin/zsh");
+    machine.search.fixedPaths.clear();
+    machine.search.environment.insert(QStringLiteral("npm_config_prefix"), machine.path(QStringLiteral("npm")));
+    QFile rc(machine.home + QStringLiteral("/.zshrc"));
+    ASSERT_TRUE(rc.open(QIODevice::WriteOnly));
+    rc.write("alias claude=\"~/.claude/local/claude\"\n");
+    rc.close();
+    const QString local = machine.home + QStringLiteral("/.claude/local/claude");
+    machine.writeExecutable(local);
+    service.setSearchEnvironment(machine.search);
+
+    const ClaudeResult opening = start();
+    ASSERT_TRUE(opening.ok()) << opening.error->description().toStdString();
+    EXPECT_EQ(service.claudeExecutablePath(), local);
+    ASSERT_EQ(claudeCalls().size(), 1);
+    EXPECT_TRUE(service.processEnvironment()->value(QStringLiteral("PATH")).startsWith(QFileInfo(local).path() + u':'));
 }
 
 TEST_F(ClaudeService, NothingFoundThenFoundOnTheNextAttempt)

@@ -1,5 +1,5 @@
-// Finding `claude`: the lookup scripts, the four sources in order, and the
-// PATH every child gets.
+// Finding `claude`: the lookup scripts, the shell's answers about it (path,
+// alias, function), the four sources in order, and the PATH every child gets.
 #include "ClaudeTestSupport.h"
 
 #include "fakes/FakeCalls.h"
@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,6 +86,129 @@ TEST(ClaudeLookupScript, HostileHomeFolderRunsNothing)
     EXPECT_TRUE(QFileInfo::exists(marker)) << "the start-up file in the home folder was not sourced";
     EXPECT_TRUE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/PWNED1")));
+}
+
+// What the user's shell answers about `claude`, read into the file it runs:
+// the forms zsh and bash print for an alias, a function and a path, and
+// answers that name no file.
+struct AnswerCase {
+    const char* name;
+    const char* answer;
+    const char* expected; // nullptr: no file
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ClaudeLookupAnswerTable : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(ClaudeLookupAnswerTable, AnswerNamesTheFileClaudeRuns)
+{
+    const AnswerCase& c = GetParam();
+    const auto file = cs::claudeFileFromAnswer(QString::fromUtf8(c.answer), QStringLiteral("/home/u"));
+    if (c.expected)
+        EXPECT_EQ(file.value_or(QStringLiteral("(none)")), QString::fromUtf8(c.expected));
+    else
+        EXPECT_FALSE(file.has_value()) << file->toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ClaudeLookupAnswerTable,
+    ::testing::Values(
+        // A file on PATH, as `command -v` prints it.
+        AnswerCase{"Path", "/usr/local/bin/claude", "/usr/local/bin/claude"},
+        AnswerCase{"PathWithSpaces", "/Users/kim/My Tools/claude", "/Users/kim/My Tools/claude"},
+        AnswerCase{"PathWithBlankLinesAround", "\n  /usr/local/bin/claude \n", "/usr/local/bin/claude"},
+        // Aliases as bash's `alias` prints them.
+        AnswerCase{"BashAliasTilde", "alias claude='~/.claude/local/claude'", "/home/u/.claude/local/claude"},
+        AnswerCase{"BashAliasExpandedWhenDefined", "alias claude='/home/u/.claude/local/claude'",
+                   "/home/u/.claude/local/claude"},
+        AnswerCase{"BashAliasHome", "alias claude='$HOME/.claude/local/claude'", "/home/u/.claude/local/claude"},
+        AnswerCase{"BashAliasBracedHome", "alias claude='${HOME}/.claude/local/claude'", "/home/u/.claude/local/claude"},
+        AnswerCase{"BashAliasHomeInDoubleQuotes", "alias claude='\"$HOME/.claude/local/claude\" --verbose'",
+                   "/home/u/.claude/local/claude"},
+        AnswerCase{"BashAliasFirstWordOfSeveral", "alias claude='~/.claude/local/claude --model opus; echo bye'",
+                   "/home/u/.claude/local/claude"},
+        AnswerCase{"BashAliasQuotedPathWithSpace", "alias claude=''\\''/my tools/claude'\\'''", "/my tools/claude"},
+        AnswerCase{"BashAliasSingleQuotedHomeStaysText", "alias claude=''\\''$HOME/x'\\'''", nullptr},
+        AnswerCase{"BashAliasQuotedTildeStaysText", "alias claude='\"~/.claude/local/claude\"'", nullptr},
+        AnswerCase{"BashAliasToACommandName", "alias claude='npx @anthropic-ai/claude-code'", nullptr},
+        AnswerCase{"BashAliasToAnotherUsersHome", "alias claude='~kim/.claude/local/claude'", nullptr},
+        AnswerCase{"BashAliasOtherVariable", "alias claude='$CLAUDE_DIR/claude'", nullptr},
+        AnswerCase{"BashAliasLongerVariableName", "alias claude='$HOMEBREW_PREFIX/bin/claude'", nullptr},
+        AnswerCase{"BashAliasCommandSubstitution", "alias claude='$(npm root -g)/claude'", nullptr},
+        AnswerCase{"BashAliasUnclosedQuote", "alias claude='~/.claude/local/claude", nullptr},
+        AnswerCase{"BashAliasOfAnotherName", "alias claudex='/home/u/.claude/local/claude'", nullptr},
+        // Aliases as zsh's `alias` and `which` print them.
+        AnswerCase{"ZshAliasQuoted", "claude='~/.claude/local/claude'", "/home/u/.claude/local/claude"},
+        AnswerCase{"ZshAliasPlain", "claude=/home/u/.claude/local/claude", "/home/u/.claude/local/claude"},
+        AnswerCase{"ZshAliasEscapedQuotes", "claude=\\''/my tools/claude'\\'", "/my tools/claude"},
+        AnswerCase{"ZshWhichAlias", "claude: aliased to ~/.claude/local/claude", "/home/u/.claude/local/claude"},
+        AnswerCase{"ZshWhichAliasAbsolute", "claude: aliased to /home/u/.claude/local/claude",
+                   "/home/u/.claude/local/claude"},
+        AnswerCase{"ZshWhichAliasToACommandName", "claude: aliased to npx claude", nullptr},
+        // Functions as `typeset -f` prints them.
+        AnswerCase{"ZshFunction", "claude () {\n\t~/.claude/local/claude \"$@\"\n}", "/home/u/.claude/local/claude"},
+        AnswerCase{"ZshFunctionQuotedHome", "claude () {\n\t\"$HOME/.claude/local/claude\" \"$@\"\n}",
+                   "/home/u/.claude/local/claude"},
+        AnswerCase{"BashFunction", "claude () \n{ \n    ~/.claude/local/claude \"$@\"\n}", "/home/u/.claude/local/claude"},
+        AnswerCase{"BashFunctionBracedHome", "claude () \n{ \n    ${HOME}/.claude/local/claude \"$@\";\n}",
+                   "/home/u/.claude/local/claude"},
+        AnswerCase{"BashFunctionTwoCommands", "claude () \n{ \n    cd /tmp;\n    ~/.claude/local/claude \"$@\"\n}", nullptr},
+        AnswerCase{"ZshFunctionTwoCommands", "claude () {\n\tcd /tmp\n\t~/.claude/local/claude \"$@\"\n}", nullptr},
+        AnswerCase{"FunctionPipeline", "claude () {\n\t~/.claude/local/claude \"$@\" | tee /tmp/log\n}", nullptr},
+        AnswerCase{"FunctionAndList", "claude () {\n\t~/.claude/local/claude \"$@\" && echo done\n}", nullptr},
+        AnswerCase{"FunctionRunsACommandName", "claude () {\n\tcommand claude \"$@\"\n}", nullptr},
+        AnswerCase{"FunctionWithAssignmentFirst", "claude () {\n\tDEBUG=1 ~/.claude/local/claude \"$@\"\n}", nullptr},
+        AnswerCase{"FunctionCommandSubstitution", "claude () {\n\t$(npm root -g)/claude \"$@\"\n}", nullptr},
+        AnswerCase{"FunctionOfAnotherName", "claudex () {\n\t~/.claude/local/claude \"$@\"\n}", nullptr},
+        AnswerCase{"FunctionWithoutItsEnd", "claude () {\n\t~/.claude/local/claude \"$@\"", nullptr},
+        // Nothing, or something else.
+        AnswerCase{"Empty", "", nullptr},
+        AnswerCase{"ZshNotFound", "claude not found", nullptr},
+        AnswerCase{"BashTypeWords", "claude is /usr/local/bin/claude", nullptr},
+        AnswerCase{"GreetingThenPath", "Welcome back!\n/usr/local/bin/claude", nullptr},
+        AnswerCase{"AliasThenPath", "claude: aliased to npx claude\n/usr/local/bin/claude", nullptr},
+        AnswerCase{"TwoPaths", "/usr/local/bin/claude\n/usr/bin/claude", nullptr},
+        AnswerCase{"AliasThenGreeting", "alias claude='~/.claude/local/claude'\nWelcome back!", nullptr}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+// The first word of a command as a path: quotes, escapes and the home folder.
+TEST(ClaudeLookupAnswer, CommandWordPath)
+{
+    struct Case {
+        const char* command;
+        const char* home;
+        const char* expected; // nullptr: none
+    };
+    const Case cases[] = {
+        {"~", "/home/u", "/home/u"},
+        {"~/bin/claude --x", "/home/u", "/home/u/bin/claude"},
+        {"a~/claude", "/home/u", nullptr},
+        {"/opt/~/claude", "/home/u", "/opt/~/claude"},
+        {"\"/a b\"/c\\ d 'e'", "/home/u", "/a b/c d"},
+        {"\"/a\\$HOME\\\"x\"", "/home/u", "/a$HOME\"x"},
+        {"/a$/b", "/home/u", "/a$/b"},
+        {"'$HOME'/b", "/home/u", nullptr},
+        {"$HOME", "/Users/kim lee", "/Users/kim lee"},
+        {"$HOME/x", "", nullptr},
+        {"~/x", "", nullptr},
+        {"`which claude`", "/home/u", nullptr},
+        {"\"`which claude`\"", "/home/u", nullptr},
+        {"/bin/claude\\", "/home/u", nullptr},
+        {"   ", "/home/u", nullptr},
+        {"claude", "/home/u", nullptr},
+        {"./claude", "/home/u", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto path = cs::commandWordPath(QString::fromUtf8(c.command), QString::fromUtf8(c.home));
+        if (c.expected)
+            EXPECT_EQ(path.value_or(QStringLiteral("(none)")), QString::fromUtf8(c.expected)) << c.command;
+        else
+            EXPECT_FALSE(path.has_value()) << c.command << " -> " << path->toStdString();
+    }
 }
 
 // Which source wins. Every case starts from a machine where nothing is found,
@@ -352,6 +478,119 @@ TEST(ClaudeSearch, WithoutShellTheTerminalsZshFindsClaudeOnThePath)
     EXPECT_TRUE(cs::buildProcessEnvironment(*found, search)
                     .value(QStringLiteral("PATH"))
                     .contains(machine.path(QStringLiteral("tools/bin")) + u':'));
+}
+
+// The user's real zsh and bash, with nothing named claude on PATH: an alias
+// or a function in the start-up file leads to the file it runs, as the same
+// `claude` typed in the terminal would start it.
+struct RcCase {
+    std::string name;
+    QString shell;
+    QByteArray rcLine; // appended to the shell's start-up file in the home folder
+    QString target;    // the executable file written, under the home folder; empty none
+    QString expected;  // what the shell probe finds, under the home folder; empty nothing
+};
+
+void PrintTo(const RcCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<RcCase> rcCases()
+{
+    struct Row {
+        const char* name;
+        const char* rcLine;
+        const char* target;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"LocalInstallerAlias", "alias claude=\"~/.claude/local/claude\"", ".claude/local/claude", ".claude/local/claude"},
+        {"UnquotedAlias", "alias claude=~/.claude/local/claude", ".claude/local/claude", ".claude/local/claude"},
+        {"AliasWithHome", "alias claude='$HOME/.claude/local/claude'", ".claude/local/claude", ".claude/local/claude"},
+        {"AliasWithBracedHomeAndFlags", "alias claude='${HOME}/.claude/local/claude --verbose'", ".claude/local/claude",
+         ".claude/local/claude"},
+        {"AliasToAWrapperElsewhere", "alias claude=\"$HOME/tools/claude-wrapper\"", "tools/claude-wrapper",
+         "tools/claude-wrapper"},
+        {"Function", "claude() { ~/.claude/local/claude \"$@\"; }", ".claude/local/claude", ".claude/local/claude"},
+        {"FunctionOfTwoCommands", "claude() { cd ~; ~/.claude/local/claude \"$@\"; }", ".claude/local/claude", ""},
+        {"AliasToAMissingFile", "alias claude=\"~/.claude/local/claude\"", "", ""},
+    };
+    std::vector<RcCase> cases;
+    for (const char* shell : {"Zsh", "Bash"}) {
+        for (const Row& row : rows) {
+            cases.push_back({std::string(shell) + row.name,
+                             QStringLiteral("/bin/") + QString::fromLatin1(shell).toLower(), QByteArray(row.rcLine),
+                             QString::fromUtf8(row.target), QString::fromUtf8(row.expected)});
+        }
+    }
+    return cases;
+}
+
+class ClaudeRcTable : public ::testing::TestWithParam<RcCase> {};
+
+TEST_P(ClaudeRcTable, ShellAliasOrFunctionLeadsToTheFile)
+{
+    const RcCase& c = GetParam();
+    if (!cs::isExecutableFile(c.shell))
+        GTEST_SKIP() << "no " << c.shell.toStdString() << " on this machine";
+    FakeMachine machine;
+    machine.search.shellPath = c.shell;
+    machine.search.environment.remove(QStringLiteral("BASH_ENV"));
+    machine.search.environment.remove(QStringLiteral("ZDOTDIR"));
+    // npm, if there is one, looks under a prefix of the test's own.
+    machine.search.environment.insert(QStringLiteral("npm_config_prefix"), machine.path(QStringLiteral("npm")));
+    machine.search.fixedPaths = {machine.path(QStringLiteral("fixed/claude"))};
+    machine.writeExecutable(machine.path(QStringLiteral("fixed/claude")));
+    if (cs::findViaShellWhich(machine.search))
+        GTEST_SKIP() << "a claude is on this machine's PATH";
+
+    QFile rc(machine.home + (c.shell.contains(QStringLiteral("zsh")) ? QStringLiteral("/.zshrc") : QStringLiteral("/.bashrc")));
+    ASSERT_TRUE(rc.open(QIODevice::WriteOnly));
+    rc.write("export EDITOR=vi\n" + c.rcLine + '\n');
+    rc.close();
+    if (!c.target.isEmpty())
+        machine.writeExecutable(machine.home + u'/' + c.target);
+
+    const auto viaShell = cs::findViaShellWhich(machine.search);
+    StdoutCapture capture;
+    const auto found = cs::findClaudeExecutable(machine.search);
+    if (!c.expected.isEmpty()) {
+        EXPECT_EQ(viaShell.value_or(QStringLiteral("(none)")), machine.home + u'/' + c.expected);
+        EXPECT_EQ(found.value_or(QStringLiteral("(none)")), machine.home + u'/' + c.expected);
+    } else {
+        // Nothing from the shell; the search goes on to the fixed places.
+        EXPECT_FALSE(viaShell.has_value()) << viaShell->toStdString();
+        EXPECT_EQ(found.value_or(QStringLiteral("(none)")), machine.path(QStringLiteral("fixed/claude")));
+    }
+    EXPECT_FALSE(capture.text().contains(QStringLiteral("not found")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, ClaudeRcTable, ::testing::ValuesIn(rcCases()),
+                         [](const ::testing::TestParamInfo<RcCase>& info) { return info.param.name; });
+
+// The local installer's place is looked at with no line in any start-up
+// file, after the other three fixed places.
+TEST(ClaudeSearch, LocalInstallersPlaceIsTheFourthFixedPlace)
+{
+    if (!cs::isExecutableFile(QStringLiteral("/bin/zsh")))
+        GTEST_SKIP() << "no /bin/zsh on this machine";
+    if (cs::isExecutableFile(QStringLiteral("/opt/homebrew/bin/claude"))
+        || cs::isExecutableFile(QStringLiteral("/usr/local/bin/claude")))
+        GTEST_SKIP() << "a claude is installed in a machine-wide fixed place";
+    FakeMachine machine;
+    machine.search.shellPath = QStringLiteral("/bin/zsh");
+    machine.search.environment.insert(QStringLiteral("npm_config_prefix"), machine.path(QStringLiteral("npm")));
+    machine.search.fixedPaths = ClaudeSearchEnvironment::defaultFixedPaths(machine.home);
+    const QString local = machine.home + QStringLiteral("/.claude/local/claude");
+    EXPECT_EQ(machine.search.fixedPaths.value(3), local);
+    machine.writeExecutable(local);
+    EXPECT_FALSE(cs::findViaShellWhich(machine.search).has_value());
+    EXPECT_EQ(cs::findClaudeExecutable(machine.search).value_or(QStringLiteral("(none)")), local);
+    // The user's own bin folder comes first.
+    machine.writeExecutable(machine.home + QStringLiteral("/.local/bin/claude"));
+    EXPECT_EQ(cs::findClaudeExecutable(machine.search).value_or(QStringLiteral("(none)")),
+              machine.home + QStringLiteral("/.local/bin/claude"));
 }
 
 TEST(ClaudeSearch, ProbesDoNotWaitForInput)
