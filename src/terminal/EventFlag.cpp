@@ -1,10 +1,10 @@
 #include "terminal/EventFlag.h"
 
 #include "platform/Log.h"
+#include "terminal/SystemError.h"
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -18,7 +18,7 @@ namespace orva {
 namespace {
 void logFailure(const char* what, int error)
 {
-    logLine(std::string("[EventFlag] ") + what + " 실패: " + std::to_string(error) + " (" + std::strerror(error) + ")");
+    logLine(std::string("[EventFlag] ") + what + " 실패: " + errorText(error));
 }
 } // namespace
 
@@ -38,8 +38,14 @@ EventFlag::EventFlag()
         return;
     }
     for (const int end : ends) {
-        ::fcntl(end, F_SETFD, FD_CLOEXEC);
-        ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
+        const int flags = ::fcntl(end, F_GETFL);
+        if (::fcntl(end, F_SETFD, FD_CLOEXEC) != 0 || flags < 0 || ::fcntl(end, F_SETFL, flags | O_NONBLOCK) != 0) {
+            // A flag that blocks its raiser, or leaks into children, is none.
+            logFailure("pipe fcntl", errno);
+            ::close(ends[0]);
+            ::close(ends[1]);
+            return;
+        }
     }
     m_read = ends[0];
     m_write = ends[1];

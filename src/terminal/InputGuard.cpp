@@ -2,11 +2,14 @@
 
 #include "platform/Log.h"
 #include "terminal/ProcessInfo.h"
+#include "terminal/SystemError.h"
 #include "terminal/ThreadName.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <cstdlib>
+#include <string_view>
+#include <system_error>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,6 +26,8 @@ namespace orva {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 void closeFd(int& fd)
 {
     if (fd >= 0) {
@@ -36,25 +41,21 @@ void logGuard(const std::string& text)
     logLine("[InputGuard] " + text);
 }
 
-std::string errorText(int error)
-{
-    return std::to_string(error) + " (" + std::strerror(error) + ")";
-}
-
 // What the thread needs of a process: whether it still runs, and how.
 struct ProcessState {
     bool stopped = false;
     bool zombie = false;
     std::uint64_t startTime = 0;
     pid_t parent = 0;
+    pid_t group = 0;
 };
 
 #if defined(__linux__)
 // /proc/<pid>/stat read through a descriptor kept open: it names the process
 // it was opened for and no later one with its pid (that one's end makes the
-// read fail). "pid (comm) state ppid ... starttime" with the start time the
-// 22nd field; the name may hold blanks and parentheses, so it ends at the
-// last ')'.
+// read fail). "pid (comm) state ppid pgrp ... starttime" with the start time
+// the 22nd field; the name may hold blanks and parentheses, so it ends at
+// the last ')'.
 std::optional<ProcessState> readState(int statFd)
 {
     char text[1024];
@@ -68,22 +69,45 @@ std::optional<ProcessState> readState(int statFd)
     const auto close = stat.rfind(')');
     if (close == std::string_view::npos || close + 2 >= stat.size())
         return std::nullopt;
+    // The fields after the name, the state (3rd) first.
+    std::vector<std::string_view> fields;
+    for (std::size_t at = close + 2; at < stat.size() && fields.size() < 20;) {
+        const auto end = stat.find(' ', at);
+        fields.push_back(stat.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        if (end == std::string_view::npos)
+            break;
+        at = end + 1;
+    }
+    if (fields.size() < 20 || fields[0].empty())
+        return std::nullopt;
+    const auto number = [](std::string_view field) { return std::strtoull(std::string(field).c_str(), nullptr, 10); };
     ProcessState state;
-    const char letter = stat[close + 2];
+    const char letter = fields[0][0];
     state.stopped = letter == 'T' || letter == 't';
     state.zombie = letter == 'Z' || letter == 'X';
-    // Fields after the name: state is the 3rd, the parent the 4th, the start
-    // time the 22nd.
-    state.parent = static_cast<pid_t>(std::strtol(std::string(stat.substr(close + 4, 16)).c_str(), nullptr, 10));
-    std::size_t at = close + 2;
-    for (int field = 3; field < 22; ++field) {
-        at = stat.find(' ', at);
-        if (at == std::string_view::npos)
-            return std::nullopt;
-        ++at;
-    }
-    state.startTime = std::strtoull(std::string(stat.substr(at, 24)).c_str(), nullptr, 10);
+    state.parent = static_cast<pid_t>(number(fields[1]));
+    state.group = static_cast<pid_t>(number(fields[2]));
+    state.startTime = number(fields[19]);
     return state;
+}
+
+// The stat of `pid`, opened; -1 when it cannot be (logged unless the
+// process is simply gone).
+int openStat(pid_t pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT && errno != ESRCH)
+        logGuard(path + " 열기 실패: " + errorText(errno));
+    return fd;
+}
+#else
+std::optional<ProcessState> stateOf(pid_t pid, std::uint64_t startTime)
+{
+    const auto info = processInfo(pid);
+    if (!info || info->startTime != startTime)
+        return std::nullopt;
+    return ProcessState{info->stopped, info->zombie, info->startTime, info->parent, info->group};
 }
 #endif
 
@@ -92,6 +116,9 @@ std::optional<ProcessState> readState(int statFd)
 struct InputGuard::Watch {
     pid_t reader = 0;
     std::uint64_t startTime = 0;
+    // The reader's process group: what sendTo names, and what has to be in
+    // front for a piece to be written.
+    pid_t group = 0;
     // Readable the moment the reader ends: its process descriptor on Linux,
     // a kernel event queue on macOS; -1 where none could be made (then the
     // reader's end is looked for with the thread's other looks).
@@ -99,20 +126,26 @@ struct InputGuard::Watch {
     // Linux: its /proc stat, kept open (see readState).
     int statFd = -1;
     bool exitSeen = false;
-    // The process that takes the terminal back when the reader stops or
-    // ends: the shell that started it. While a piece is unread it is held
-    // stopped (it waits for the reader all that time anyway), so that
-    // whatever the reader does, the shell reads nothing before the piece is
-    // discarded; then it goes on, and finds the reader's stop or end.
-    pid_t parent = 0;
-    std::uint64_t parentStartTime = 0;
-    bool parentHeld = false;
+    // The process that takes the terminal back when the reader's group
+    // stops or ends: the reader's nearest ancestor outside that group, the
+    // shell that started the job (a launcher in the group is passed over).
+    // While a piece is unread it is held stopped (it waits for the job all
+    // that time anyway), so that whatever the reader does, the shell reads
+    // nothing before the piece is discarded; then it goes on, and finds the
+    // job's stop or end.
+    pid_t shell = 0;
+    std::uint64_t shellStartTime = 0;
+    int shellStatFd = -1;
+    enum class Hold { none, stopping, held };
+    Hold hold = Hold::none;
+    Clock::time_point stopAskedAt;
 
     ~Watch()
     {
-        releaseParent();
+        releaseShell();
         closeFd(exitFd);
         closeFd(statFd);
+        closeFd(shellStatFd);
     }
 
     std::optional<ProcessState> state() const
@@ -122,53 +155,81 @@ struct InputGuard::Watch {
             return std::nullopt;
         return readState(statFd);
 #else
-        const auto info = processInfo(reader);
-        if (!info || info->startTime != startTime)
-            return std::nullopt;
-        return ProcessState{info->stopped, info->zombie, info->startTime, info->parent};
+        return stateOf(reader, startTime);
 #endif
     }
 
-    // Holds the parent stopped; false where it cannot be (it is this
-    // process, or stopped by someone else, or not ours to signal).
-    bool holdParent()
+    std::optional<ProcessState> shellState() const
     {
-        if (parentHeld)
-            return true;
-        if (parent <= 1 || parent == ::getpid())
-            return false;
-        const auto info = processInfo(parent);
-        if (!info || info->startTime != parentStartTime || info->zombie || info->stopped)
-            return false;
-        if (::kill(parent, SIGSTOP) != 0) {
-            logGuard("셸을 멈출 수 없음: " + errorText(errno));
-            return false;
-        }
-        parentHeld = true;
-        // It stops the moment it runs (it sleeps, waiting for the reader).
-        for (int look = 0; look < 2000; ++look) {
-            const auto now = processInfo(parent);
-            if (!now || now->stopped || now->zombie)
-                break;
-            const timespec pause{0, 50000};
-            ::nanosleep(&pause, nullptr);
-        }
-        return true;
+#if defined(__linux__)
+        if (shellStatFd < 0)
+            return std::nullopt;
+        return readState(shellStatFd);
+#else
+        return stateOf(shell, shellStartTime);
+#endif
     }
 
-    void releaseParent()
+    enum class ShellHold {
+        // Held, or it cannot be: the piece may be written.
+        ready,
+        // Asked to stop, not stopped yet: looked at again shortly.
+        waiting,
+    };
+
+    // Holds the shell stopped before a piece is written. It stops the moment
+    // it runs (it sleeps, waiting for the job); until it has, the thread
+    // waits without its lock and looks again (at least once after asking). Ready at once where it cannot
+    // be held (it is this process, or stopped by someone else, or not ours
+    // to signal), and after shellStopLimit in any case.
+    ShellHold holdShell(Clock::time_point now)
     {
-        if (!parentHeld)
+        if (hold == Hold::held)
+            return ShellHold::ready;
+        if (hold == Hold::none) {
+            if (shell <= 1 || shell == ::getpid())
+                return ShellHold::ready;
+            const auto state = shellState();
+            if (!state || state->zombie || state->stopped)
+                return ShellHold::ready;
+            if (::kill(shell, SIGSTOP) != 0) {
+                logGuard("셸을 멈출 수 없음: " + errorText(errno));
+                return ShellHold::ready;
+            }
+            hold = Hold::stopping;
+            stopAskedAt = now;
+            // It has to run to stop: the thread waits for that at least once.
+            return ShellHold::waiting;
+        }
+        const auto state = shellState();
+        if (!state || state->stopped || state->zombie) {
+            hold = Hold::held;
+            return ShellHold::ready;
+        }
+        if (now - stopAskedAt >= shellStopLimit) {
+            logGuard("셸이 " + std::to_string(shellStopLimit.count()) + "ms 안에 멈추지 않음: 그대로 씀");
+            hold = Hold::held;
+            return ShellHold::ready;
+        }
+        return ShellHold::waiting;
+    }
+
+    void releaseShell()
+    {
+        if (hold == Hold::none)
             return;
-        parentHeld = false;
-        const auto info = processInfo(parent);
-        if (info && info->startTime == parentStartTime)
-            ::kill(parent, SIGCONT);
+        hold = Hold::none;
+        // Only the very process asked to stop: its descriptor names it.
+        const auto state = shellState();
+        if (!state || state->zombie || state->startTime != shellStartTime)
+            return;
+        if (::kill(shell, SIGCONT) != 0)
+            logGuard("셸을 다시 움직일 수 없음: " + errorText(errno));
     }
 };
 
-InputGuard::InputGuard(int master, std::string slavePath, ReaderGone readerGone)
-    : m_master(master), m_slavePath(std::move(slavePath)), m_readerGone(std::move(readerGone))
+InputGuard::InputGuard(int master, std::string slavePath, ReaderGone readerGone, Hooks hooks)
+    : m_master(master), m_slavePath(std::move(slavePath)), m_readerGone(std::move(readerGone)), m_hooks(std::move(hooks))
 {
 }
 
@@ -183,7 +244,12 @@ bool InputGuard::start()
         logGuard("시작 실패: 깨우는 신호를 만들 수 없음");
         return false;
     }
-    m_thread = std::thread([this] { run(); });
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error& error) {
+        logGuard("시작 실패: 스레드를 만들 수 없음: " + errorText(error.code().value()));
+        return false;
+    }
     return true;
 }
 
@@ -193,7 +259,10 @@ void InputGuard::stop()
         std::lock_guard lock(m_mutex);
         m_stopping = true;
         m_queue.clear();
+        m_held.clear();
+        m_text.reset();
         m_unwritten = 0;
+        m_unguardedWake.notify_all();
     }
     m_stop.raise();
     if (m_thread.joinable())
@@ -226,21 +295,57 @@ std::vector<std::size_t> InputGuard::pieceEnds(std::span<const std::uint8_t> dat
     return ends;
 }
 
-void InputGuard::send(std::span<const std::uint8_t> data, Origin origin, pid_t group)
+void InputGuard::send(std::span<const std::uint8_t> data, Origin origin, pid_t group, bool moreToCome)
 {
     if (data.empty())
         return;
     std::lock_guard lock(m_mutex);
     if (m_stopping)
         return;
-    m_unwritten += data.size();
     Item item{std::vector<std::uint8_t>(data.begin(), data.end()), 0, origin, origin == Origin::reader ? group : 0};
+    if (m_unguarded) {
+        // Nobody watches the reader: its bytes could reach the shell.
+        if (origin == Origin::reader) {
+            m_dropped += data.size();
+            ++m_readerDiscards;
+            return;
+        }
+        m_unwritten += data.size();
+        m_queue.push_back(std::move(item));
+        writeQueueLocked();
+        if (!m_queue.empty())
+            m_unguardedWake.notify_all();
+        return;
+    }
+    m_unwritten += data.size();
+    if (origin == Origin::reader) {
+        if (moreToCome) {
+            if (m_text && m_text->group != group)
+                endTextLocked("another text");
+            if (!m_text)
+                m_text = Text{group, false, std::nullopt};
+            m_text->closed = false;
+            m_text->idleSince.reset();
+        } else if (m_text && m_text->group == group) {
+            m_text->closed = true;
+            m_text->idleSince.reset();
+        }
+        // Bytes for the reader always go by the thread.
+        m_queue.push_back(std::move(item));
+        m_wake.raise();
+        return;
+    }
+    // The person's bytes wait for the text on its way; the thread writes
+    // them once it has ended.
+    if (origin == Origin::person && m_text) {
+        m_held.push_back(std::move(item));
+        return;
+    }
     // With nothing waiting before them and no piece unread, the person's and
     // the application's bytes are written here and now (a key reaches the
     // terminal without waiting for another thread); only what the terminal
-    // does not take waits. Bytes for the reader always go by the thread.
-    if (origin != Origin::reader && m_queue.empty() && !m_pieceUnread
-        && writeLocked(item, item.bytes.size()) == WriteResult::finished)
+    // does not take waits.
+    if (m_queue.empty() && !m_pieceUnread && writeLocked(item, item.bytes.size()) == WriteResult::finished)
         return;
     m_queue.push_back(std::move(item));
     m_wake.raise();
@@ -249,11 +354,13 @@ void InputGuard::send(std::span<const std::uint8_t> data, Origin origin, pid_t g
 void InputGuard::guard(pid_t reader, std::uint64_t startTime)
 {
     std::lock_guard lock(m_mutex);
-    if (m_stopping)
+    if (m_stopping || m_unguarded)
         return;
     m_request = std::make_pair(reader, startTime);
-    // The person's keys are the reader's from now on (see Counts).
-    m_guardedGroup = reader > 0 ? reader : 0;
+    // The person's keys are the reader's group's from now on (see Counts);
+    // the thread reads the group again from the very process it takes up.
+    const pid_t group = reader > 0 ? ::getpgid(reader) : 0;
+    m_guardedGroup = group > 0 ? group : 0;
     m_wake.raise();
 }
 
@@ -264,6 +371,7 @@ std::uint64_t InputGuard::discardReaderInput()
         discardLocked("asked");
     else if (dropReaderItemsLocked())
         ++m_readerDiscards;
+    endTextLocked("asked");
     // What waited behind is written by the thread.
     m_wake.raise();
     return m_personBytes;
@@ -279,6 +387,8 @@ InputGuard::Counts InputGuard::counts() const
     counts.dropped = m_dropped;
     counts.readerDiscards = m_readerDiscards;
     counts.personBytesAnswered = !m_personTyped || m_outputCount.load() > m_outputAtPersonWrite;
+    counts.textOnItsWay = m_text.has_value();
+    counts.unguarded = m_unguarded;
     return counts;
 }
 
@@ -294,20 +404,18 @@ InputGuard::WriteResult InputGuard::writeLocked(Item& item, std::size_t upTo)
 {
     while (item.written < upTo) {
         const bool person = item.origin == Origin::person;
-        // The person's bytes are the guarded reader's when it has the
-        // terminal and reads it; otherwise whoever takes the terminal next
-        // (the shell) gets them.
+        // The person's bytes are the guarded reader's when its group has the
+        // terminal and it reads it; otherwise whoever takes the terminal
+        // next (the shell) gets them.
         bool readers = false;
         if (person && m_guardedGroup > 0 && ::tcgetpgrp(m_master) == m_guardedGroup)
-            readers = !m_watch || m_watch->reader != m_guardedGroup || lookAtReader().keepsTheTerminal();
+            readers = !m_watch || m_watch->group != m_guardedGroup || lookAtReader().keepsTheTerminal();
         // Output counted from before the write on: its echo may be read
         // before this thread runs again.
         const std::uint64_t outputBefore = m_outputCount.load();
         const ssize_t n = ::write(m_master, item.bytes.data() + item.written, upTo - item.written);
         if (n > 0) {
-            m_lastWriteNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                    std::chrono::steady_clock::now().time_since_epoch())
-                                    .count(),
+            m_lastWriteNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(),
                                 std::memory_order_relaxed);
             if (person) {
                 m_personBytes += static_cast<std::uint64_t>(n);
@@ -324,12 +432,34 @@ InputGuard::WriteResult InputGuard::writeLocked(Item& item, std::size_t upTo)
             continue;
         if (n == 0 || errno == EAGAIN)
             return WriteResult::full;
-        logLine("[LocalProcess] 쓰기 오류: " + std::to_string(errno));
-        m_unwritten -= item.bytes.size() - item.written;
+        const std::size_t lost = item.bytes.size() - item.written;
+        logGuard("쓰기 오류, " + std::to_string(lost) + "바이트 버림: " + errorText(errno));
+        if (item.origin == Origin::reader)
+            m_dropped += lost;
+        m_unwritten -= lost;
         item.written = item.bytes.size();
         return WriteResult::finished;
     }
     return WriteResult::finished;
+}
+
+void InputGuard::writeQueueLocked()
+{
+    while (!m_queue.empty()) {
+        Item& head = m_queue.front();
+        if (head.origin != Origin::reader && writeLocked(head, head.bytes.size()) == WriteResult::full)
+            return;
+        m_queue.pop_front();
+    }
+}
+
+void InputGuard::logFailureOnce(const char* what, int error) const
+{
+    const auto failure = std::make_pair(std::string(what), error);
+    if (std::find(m_failuresLogged.begin(), m_failuresLogged.end(), failure) != m_failuresLogged.end())
+        return;
+    m_failuresLogged.push_back(failure);
+    logGuard(std::string(what) + " 실패: " + errorText(error));
 }
 
 InputGuard::Look InputGuard::lookAtReader() const
@@ -338,9 +468,15 @@ InputGuard::Look InputGuard::lookAtReader() const
     const auto state = m_watch->state();
     look.ended = m_watch->exitSeen || !state || state->zombie;
     look.stopped = state && state->stopped;
-    look.inFront = ::tcgetpgrp(m_master) == m_watch->reader;
+    const pid_t front = ::tcgetpgrp(m_master);
+    if (front < 0)
+        logFailureOnce("tcgetpgrp", errno);
+    look.inFront = front == m_watch->group;
     termios modes {};
-    look.raw = ::tcgetattr(m_master, &modes) == 0 && (modes.c_lflag & ICANON) == 0;
+    if (::tcgetattr(m_master, &modes) == 0)
+        look.raw = (modes.c_lflag & ICANON) == 0;
+    else
+        logFailureOnce("tcgetattr", errno);
     return look;
 }
 
@@ -350,17 +486,30 @@ std::size_t InputGuard::unreadOnTerminal() const
     if (slave < 0) {
         slave = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (slave < 0) {
-            logGuard("터미널 열기 실패: " + errorText(errno));
+            logFailureOnce("터미널 열기", errno);
             return 0;
         }
     }
     // Bytes just written may still be on their way into the terminal's input
     // queue, where FIONREAD does not see them yet; poll waits for them first.
+    // Where the terminal cannot be asked, a byte is taken as unread: the next
+    // piece waits rather than risk reaching someone else.
     pollfd readable{slave, POLLIN, 0};
+    int ready;
+    do {
+        ready = ::poll(&readable, 1, 0);
+    } while (ready < 0 && errno == EINTR);
     std::size_t unread = 0;
-    if (::poll(&readable, 1, 0) > 0 && (readable.revents & POLLIN)) {
+    if (ready < 0) {
+        logFailureOnce("터미널 poll", errno);
+        unread = 1;
+    } else if (ready > 0 && (readable.revents & POLLIN)) {
         int queued = 0;
-        unread = ::ioctl(slave, FIONREAD, &queued) == 0 && queued > 0 ? static_cast<std::size_t>(queued) : 1;
+        if (::ioctl(slave, FIONREAD, &queued) != 0) {
+            logFailureOnce("FIONREAD", errno);
+            queued = 1;
+        }
+        unread = queued > 0 ? static_cast<std::size_t>(queued) : 1;
     }
     if (slave != m_watchSlave)
         ::close(slave);
@@ -379,13 +528,14 @@ void InputGuard::discardLocked(const char* why)
         ::close(slave);
     // Only now may the shell read again.
     if (m_watch)
-        m_watch->releaseParent();
+        m_watch->releaseShell();
     const std::size_t unread = queued > 0 ? static_cast<std::size_t>(queued) : 0;
     m_pieceUnread = false;
     m_dropped += unread;
     ++m_readerDiscards;
     logGuard(std::string("읽히지 않은 ") + std::to_string(unread) + "바이트 버림 (" + why + ")");
     dropReaderItemsLocked();
+    endTextLocked(why);
 }
 
 bool InputGuard::dropReaderItemsLocked()
@@ -405,54 +555,118 @@ bool InputGuard::dropReaderItemsLocked()
     return dropped;
 }
 
+void InputGuard::endTextLocked(const char* why)
+{
+    if (!m_text)
+        return;
+    if (!m_held.empty()) {
+        std::size_t held = 0;
+        for (const Item& item : m_held)
+            held += item.bytes.size();
+        logGuard(std::string("글 뒤로 미룬 ") + std::to_string(held) + "바이트를 씀 (" + why + ")");
+    }
+    m_text.reset();
+    for (Item& item : m_held)
+        m_queue.push_back(std::move(item));
+    m_held.clear();
+    m_wake.raise();
+}
+
 std::chrono::microseconds InputGuard::lookInterval()
 {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Clock::now();
     if (!m_waitingSince)
         m_waitingSince = now;
-    if (m_watchSlave < 0)
+    if (m_watchSlave < 0) {
         m_watchSlave = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (m_watchSlave < 0)
+            logFailureOnce("터미널 열기", errno);
+    }
     return now - *m_waitingSince < closeLookFor ? closeLook : slowLook;
 }
 
-void InputGuard::adoptLocked(pid_t reader, std::uint64_t startTime, std::vector<std::pair<pid_t, std::uint64_t>>& gone)
+std::unique_ptr<InputGuard::Watch> InputGuard::makeWatch(pid_t reader, std::uint64_t startTime)
 {
-    endWatchLocked(nullptr);
-    if (reader <= 0)
-        return;
     auto watch = std::make_unique<Watch>();
     watch->reader = reader;
     watch->startTime = startTime;
 #if defined(SYS_pidfd_open)
     watch->exitFd = static_cast<int>(::syscall(SYS_pidfd_open, reader, 0));
+    if (watch->exitFd < 0 && errno != ESRCH)
+        logGuard("pidfd_open 실패 (끝은 가끔 살펴봄): " + errorText(errno));
 #elif defined(__APPLE__)
     watch->exitFd = ::kqueue();
-    if (watch->exitFd >= 0) {
+    if (watch->exitFd < 0) {
+        logGuard("kqueue 실패 (끝은 가끔 살펴봄): " + errorText(errno));
+    } else {
         struct kevent change;
         EV_SET(&change, reader, EVFILT_PROC, EV_ADD | EV_ONESHOT, NOTE_EXIT, 0, nullptr);
-        if (::kevent(watch->exitFd, &change, 1, nullptr, 0, nullptr) != 0)
+        if (::kevent(watch->exitFd, &change, 1, nullptr, 0, nullptr) != 0) {
+            if (errno != ESRCH)
+                logGuard("kevent 실패 (끝은 가끔 살펴봄): " + errorText(errno));
             closeFd(watch->exitFd);
+        }
     }
 #endif
 #if defined(__linux__)
-    const std::string stat = "/proc/" + std::to_string(reader) + "/stat";
-    watch->statFd = ::open(stat.c_str(), O_RDONLY | O_CLOEXEC);
+    watch->statFd = openStat(reader);
 #endif
     // The descriptors name whatever had the pid when they were opened: it
     // must be the reader, still running.
     const auto state = watch->state();
-    if (state && state->parent > 0) {
-        if (const auto parent = processInfo(state->parent)) {
-            watch->parent = parent->pid;
-            watch->parentStartTime = parent->startTime;
+    if (!state || state->zombie || state->startTime != startTime)
+        return nullptr;
+    watch->group = state->group;
+    // The nearest ancestor outside the reader's group: launchers in the
+    // group are passed over (a chain of them is short; the bound only keeps
+    // a looping read from going on).
+    pid_t ancestor = state->parent;
+    for (int depth = 0; depth < 64 && ancestor > 1; ++depth) {
+#if defined(__linux__)
+        int fd = openStat(ancestor);
+        const auto info = fd >= 0 ? readState(fd) : std::nullopt;
+#else
+        const auto found = processInfo(ancestor);
+        const auto info = found ? std::optional<ProcessState>(ProcessState{found->stopped, found->zombie, found->startTime,
+                                                                           found->parent, found->group})
+                                : std::nullopt;
+#endif
+        if (!info) {
+#if defined(__linux__)
+            closeFd(fd);
+#endif
+            break;
         }
+        if (info->group != watch->group) {
+            watch->shell = ancestor;
+            watch->shellStartTime = info->startTime;
+#if defined(__linux__)
+            watch->shellStatFd = fd;
+#endif
+            break;
+        }
+#if defined(__linux__)
+        closeFd(fd);
+#endif
+        ancestor = info->parent;
     }
-    if (!state || state->zombie || state->startTime != startTime) {
-        if (m_guardedGroup == reader)
-            m_guardedGroup = 0;
+    return watch;
+}
+
+void InputGuard::installLocked(pid_t reader, std::unique_ptr<Watch> watch,
+                               std::vector<std::pair<pid_t, std::uint64_t>>& gone)
+{
+    endWatchLocked(nullptr);
+    // A newer guard() came while this one was looked at: that one counts
+    // (taken up on the next round).
+    if (m_request || reader <= 0)
+        return;
+    if (!watch) {
+        m_guardedGroup = 0;
         gone.emplace_back(reader, m_personBytes);
         return;
     }
+    m_guardedGroup = watch->group;
     m_watch = std::move(watch);
 }
 
@@ -464,9 +678,10 @@ void InputGuard::endWatchLocked(std::vector<std::pair<pid_t, std::uint64_t>>* go
         discardLocked(gone ? "the reader ended" : "no longer guarded");
     else if (dropReaderItemsLocked())
         ++m_readerDiscards;
+    endTextLocked(gone ? "the reader ended" : "no longer guarded");
     if (gone) {
         // From now on the terminal's keys are nobody's but the shell's.
-        if (m_guardedGroup == m_watch->reader)
+        if (m_guardedGroup == m_watch->group)
             m_guardedGroup = 0;
         gone->emplace_back(m_watch->reader, m_personBytes);
     }
@@ -479,11 +694,6 @@ InputGuard::Wait InputGuard::step(std::vector<std::pair<pid_t, std::uint64_t>>& 
     if (m_stopping) {
         wait.stop = true;
         return wait;
-    }
-    if (m_request) {
-        const auto [reader, startTime] = *m_request;
-        m_request.reset();
-        adoptLocked(reader, startTime, gone);
     }
     if (m_watch && (m_watch->exitSeen || (m_watch->exitFd < 0 && lookAtReader().ended)))
         endWatchLocked(&gone);
@@ -503,13 +713,36 @@ InputGuard::Wait InputGuard::step(std::vector<std::pair<pid_t, std::uint64_t>>& 
             }
             if (unreadOnTerminal() > 0) {
                 wait.lookAgain = lookInterval();
+                wait.watchingPiece = true;
                 return wait;
             }
             m_pieceUnread = false;
             m_waitingSince.reset();
         }
-        if (m_queue.empty())
+        if (m_queue.empty()) {
+            if (!m_text)
+                return wait;
+            // Everything of the text sent so far has been read.
+            if (m_text->closed) {
+                endTextLocked("read");
+                continue;
+            }
+            if (!m_watch || m_watch->group != m_text->group || !lookAtReader().keepsTheTerminal()) {
+                endTextLocked("the reader left");
+                continue;
+            }
+            const auto now = Clock::now();
+            if (!m_text->idleSince)
+                m_text->idleSince = now;
+            const auto idle = now - *m_text->idleSince;
+            if (idle >= textHoldLimit) {
+                endTextLocked("no more of it came");
+                continue;
+            }
+            wait.lookAgain = std::min<std::chrono::microseconds>(
+                textLook, std::chrono::duration_cast<std::chrono::microseconds>(textHoldLimit - idle) + std::chrono::microseconds(1));
             return wait;
+        }
         Item& head = m_queue.front();
         if (head.origin != Origin::reader) {
             if (writeLocked(head, head.bytes.size()) == WriteResult::full) {
@@ -519,24 +752,33 @@ InputGuard::Wait InputGuard::step(std::vector<std::pair<pid_t, std::uint64_t>>& 
             m_queue.pop_front();
             continue;
         }
-        if (!m_watch || head.group != m_watch->reader || !lookAtReader().keepsTheTerminal()) {
+        if (!m_watch || head.group != m_watch->group || !lookAtReader().keepsTheTerminal()) {
             dropReaderItemsLocked();
             ++m_readerDiscards;
+            // Whatever of a text was still to come is dropped as well.
+            endTextLocked("its bytes dropped");
             continue;
         }
         // What was written before it (the person's keys) is read first.
         if (unreadOnTerminal() > 0) {
             wait.lookAgain = lookInterval();
+            wait.watchingPiece = true;
             return wait;
         }
-        m_watch->holdParent();
+        if (m_watch->holdShell(Clock::now()) == Watch::ShellHold::waiting) {
+            // Waited for without the lock: looked at again on the next round,
+            // where everything is looked at anew.
+            wait.lookAgain = shellStopLook;
+            wait.shellStopping = m_watch->shell;
+            return wait;
+        }
         const auto rest = std::span<const std::uint8_t>(head.bytes).subspan(head.written);
         const std::size_t piece = pieceEnds(rest).front();
         const std::size_t before = head.written;
         const WriteResult result = writeLocked(head, head.written + piece);
         if (head.written > before) {
             m_pieceUnread = true;
-            m_waitingSince = std::chrono::steady_clock::now();
+            m_waitingSince = Clock::now();
         }
         if (head.written == head.bytes.size()) {
             m_queue.pop_front();
@@ -547,27 +789,79 @@ InputGuard::Wait InputGuard::step(std::vector<std::pair<pid_t, std::uint64_t>>& 
     }
 }
 
+void InputGuard::giveUpLocked(int error)
+{
+    logGuard("기다릴 수 없음 (" + errorText(error)
+             + "): 이제부터 바로 씀, 읽는 프로그램 몫은 버림");
+    m_unguarded = true;
+    if (m_pieceUnread)
+        discardLocked("the guard gave up");
+    else if (dropReaderItemsLocked())
+        ++m_readerDiscards;
+    endTextLocked("the guard gave up");
+    // No report of the reader's end: it has not ended, it is only no
+    // longer watched. The shell goes on.
+    m_watch.reset();
+    m_request.reset();
+    m_closeWatching = false;
+    m_waitingSince.reset();
+    closeFd(m_watchSlave);
+}
+
+void InputGuard::runUnguarded()
+{
+    // The person's keys must keep reaching the terminal: what it does not
+    // take at once is tried again here as it makes room, every few
+    // milliseconds, without poll.
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (m_stopping)
+            return;
+        writeQueueLocked();
+        if (m_queue.empty())
+            m_unguardedWake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        else
+            m_unguardedWake.wait_for(lock, std::chrono::milliseconds(5), [this] { return m_stopping; });
+    }
+}
+
 void InputGuard::run()
 {
     nameThisThread("pty-input");
     std::vector<std::pair<pid_t, std::uint64_t>> gone;
     for (;;) {
+        // A reader to take up is looked at (its group, its shell) without
+        // the lock: the caller's calls go on meanwhile.
+        std::optional<std::pair<pid_t, std::uint64_t>> request;
+        {
+            std::lock_guard lock(m_mutex);
+            request = std::exchange(m_request, std::nullopt);
+        }
+        std::unique_ptr<Watch> made;
+        if (request && request->first > 0)
+            made = makeWatch(request->first, request->second);
         Wait wait;
         int exitFd = -1;
         {
             std::lock_guard lock(m_mutex);
+            if (request)
+                installLocked(request->first, std::move(made), gone);
             wait = step(gone);
             // Nothing for the reader unread or still to come: the shell goes on.
             if (m_watch && !m_pieceUnread
                 && std::none_of(m_queue.begin(), m_queue.end(), [](const Item& item) { return item.origin == Origin::reader; }))
-                m_watch->releaseParent();
-            m_closeWatching = wait.lookAgain.has_value();
-            if (!wait.lookAgain) {
+                m_watch->releaseShell();
+            m_closeWatching = wait.watchingPiece;
+            if (!wait.watchingPiece) {
                 m_waitingSince.reset();
                 closeFd(m_watchSlave);
             }
             if (m_watch && !m_watch->exitSeen)
                 exitFd = m_watch->exitFd;
+            // Without a descriptor for the reader's end, it is looked for now
+            // and then.
+            if (m_watch && exitFd < 0 && !wait.lookAgain)
+                wait.lookAgain = std::chrono::milliseconds(50);
         }
         for (const auto& [reader, person] : gone) {
             if (m_readerGone)
@@ -576,14 +870,9 @@ void InputGuard::run()
         gone.clear();
         if (wait.stop)
             return;
-        // Without a descriptor for the reader's end, it is looked for now
-        // and then.
-        std::optional<std::chrono::microseconds> timeout = wait.lookAgain;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_watch && exitFd < 0 && !timeout)
-                timeout = std::chrono::milliseconds(50);
-        }
+        if (wait.shellStopping > 0 && m_hooks.waitingForShellStop)
+            m_hooks.waitingForShellStop(wait.shellStopping);
+        const std::optional<std::chrono::microseconds> timeout = wait.lookAgain;
         pollfd fds[4] = {{m_stop.fd(), POLLIN, 0}, {m_wake.fd(), POLLIN, 0}, {-1, 0, 0}, {-1, 0, 0}};
         nfds_t count = 2;
         int exitIndex = -1;
@@ -594,21 +883,35 @@ void InputGuard::run()
         if (wait.writable)
             fds[count++] = {m_master, POLLOUT, 0};
         int r;
+        if (const int failure = m_hooks.waitFailure ? m_hooks.waitFailure() : 0; failure != 0) {
+            r = -1;
+            errno = failure;
+        } else {
 #if defined(__linux__)
-        timespec ts {};
-        if (timeout) {
-            ts.tv_sec = static_cast<time_t>(timeout->count() / 1000000);
-            ts.tv_nsec = static_cast<long>(timeout->count() % 1000000) * 1000;
-        }
-        r = ::ppoll(fds, count, timeout ? &ts : nullptr, nullptr);
+            timespec ts {};
+            if (timeout) {
+                ts.tv_sec = static_cast<time_t>(timeout->count() / 1000000);
+                ts.tv_nsec = static_cast<long>(timeout->count() % 1000000) * 1000;
+            }
+            r = ::ppoll(fds, count, timeout ? &ts : nullptr, nullptr);
 #else
-        r = ::poll(fds, count, timeout ? std::max<int>(1, static_cast<int>((timeout->count() + 999) / 1000)) : -1);
+            r = ::poll(fds, count, timeout ? std::max<int>(1, static_cast<int>((timeout->count() + 999) / 1000)) : -1);
 #endif
+        }
         if (r < 0 && errno == EINTR)
             continue;
         m_wakeups.fetch_add(1);
         if (r < 0) {
-            logGuard("poll 실패: " + errorText(errno));
+            // Not a thread that ends with bytes queued: the guard gives up
+            // watching and writes on (see the header).
+            const int error = errno;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_stopping)
+                    return;
+                giveUpLocked(error);
+            }
+            runUnguarded();
             return;
         }
         if (r == 0)

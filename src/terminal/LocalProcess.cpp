@@ -1,15 +1,16 @@
 #include "terminal/LocalProcess.h"
 
 #include "platform/Log.h"
+#include "terminal/SystemError.h"
 #include "terminal/ThreadName.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <locale.h>
 #include <map>
+#include <system_error>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -37,11 +38,6 @@ void closeFd(int& fd)
         ::close(fd);
         fd = -1;
     }
-}
-
-std::string errnoText(int error)
-{
-    return std::to_string(error);
 }
 
 std::int64_t steadyNanoseconds()
@@ -126,23 +122,37 @@ bool LocalProcess::createPTY()
 {
     m_masterFd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_masterFd < 0) {
-        logLine("[LocalProcess] posix_openpt 실패: " + errnoText(errno));
+        logLine("[LocalProcess] posix_openpt 실패: " + errorText(errno));
         return false;
     }
-    ::fcntl(m_masterFd, F_SETFD, FD_CLOEXEC);
+    // Where posix_openpt does not take O_CLOEXEC: a master inherited by a
+    // child would keep the terminal from ever hanging up.
+    if (::fcntl(m_masterFd, F_SETFD, FD_CLOEXEC) != 0) {
+        logLine("[LocalProcess] F_SETFD 실패: " + errorText(errno));
+        closeFd(m_masterFd);
+        return false;
+    }
+    // Writes on the owner's thread must never block it: the input guard
+    // writes what the terminal does not take later.
+    const int flags = ::fcntl(m_masterFd, F_GETFL);
+    if (flags < 0 || ::fcntl(m_masterFd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        logLine(std::string("[LocalProcess] ") + (flags < 0 ? "F_GETFL" : "F_SETFL") + " 실패: " + errorText(errno));
+        closeFd(m_masterFd);
+        return false;
+    }
     if (::grantpt(m_masterFd) != 0) {
-        logLine("[LocalProcess] grantpt 실패: " + errnoText(errno));
+        logLine("[LocalProcess] grantpt 실패: " + errorText(errno));
         closeFd(m_masterFd);
         return false;
     }
     if (::unlockpt(m_masterFd) != 0) {
-        logLine("[LocalProcess] unlockpt 실패: " + errnoText(errno));
+        logLine("[LocalProcess] unlockpt 실패: " + errorText(errno));
         closeFd(m_masterFd);
         return false;
     }
     char name[128];
-    if (::ptsname_r(m_masterFd, name, sizeof name) != 0) {
-        logLine(std::string_view("[LocalProcess] ptsname 실패"));
+    if (const int error = ::ptsname_r(m_masterFd, name, sizeof name); error != 0) {
+        logLine("[LocalProcess] ptsname 실패: " + errorText(error));
         closeFd(m_masterFd);
         return false;
     }
@@ -150,7 +160,7 @@ bool LocalProcess::createPTY()
     // Not this process's controlling terminal; the child makes it its own.
     m_slaveFd = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_slaveFd < 0) {
-        logLine("[LocalProcess] slave PTY 열기 실패: " + errnoText(errno));
+        logLine("[LocalProcess] slave PTY 열기 실패: " + errorText(errno));
         closeFd(m_masterFd);
         return false;
     }
@@ -160,7 +170,7 @@ bool LocalProcess::createPTY()
 pid_t LocalProcess::spawnChild(const char* path, char* const argv[], char* const envp[])
 {
     auto failed = [&](int error) {
-        logLine("[LocalProcess] 프로세스 시작 실패: " + std::string(std::strerror(error)) + " (" + path + ")");
+        logLine("[LocalProcess] 프로세스 시작 실패: " + errorText(error) + " (" + path + ")");
         return pid_t(-1);
     };
 #if defined(__GLIBC__)
@@ -277,21 +287,9 @@ void LocalProcess::startProcess(const std::string& executable, const std::vector
     // reported now, before the new child.
     if (m_pid > 0 && !m_released)
         finishEndedChild();
-    if (m_released) {
-        m_pid = -1;
-        m_released = false;
-        m_stopping = false;
-        m_childExited = false;
-        m_readerFinished = false;
-        m_reaped = false;
-        m_exitCode = -1;
-        m_drainScheduled = false;
-        m_pending.clear();
-        m_slavePath.clear();
-        m_lastCounts = {};
-        m_lastWakeups = 0;
-        m_guarded = 0;
-    }
+    // Whatever the last start left (a child that ran, or a start that
+    // failed half way), this one begins afresh.
+    resetChildState();
     if (!createPTY()) {
         logLine(std::string_view("[LocalProcess] PTY 생성 실패"));
         return;
@@ -303,7 +301,8 @@ void LocalProcess::startProcess(const std::string& executable, const std::vector
         ws.ws_col = size.cols;
         ws.ws_xpixel = size.pixelWidth;
         ws.ws_ypixel = size.pixelHeight;
-        ::ioctl(m_masterFd, TIOCSWINSZ, &ws);
+        if (::ioctl(m_masterFd, TIOCSWINSZ, &ws) != 0)
+            logLine("[LocalProcess] 창 크기 설정 실패: " + errorText(errno));
         m_currentCols = size.cols;
         m_currentRows = size.rows;
     }
@@ -329,7 +328,6 @@ void LocalProcess::startProcess(const std::string& executable, const std::vector
 
     m_pid = pid;
     closeFd(m_slaveFd);
-    ::fcntl(m_masterFd, F_SETFL, ::fcntl(m_masterFd, F_GETFL) | O_NONBLOCK);
     ++m_generation;
     setRunning(true);
     if (!startThreads()) {
@@ -348,32 +346,95 @@ void LocalProcess::startProcess(const std::string& executable, const std::vector
     logLine("[LocalProcess] 프로세스 시작 PID: " + std::to_string(pid));
 }
 
+void LocalProcess::resetChildState()
+{
+    m_pid = -1;
+    m_released = false;
+    m_stopping = false;
+    m_childExited = false;
+    m_lastReadNs = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        m_readerFinished = false;
+        m_reaped = false;
+        m_exitCode = -1;
+        m_drainScheduled = false;
+        m_pending.clear();
+    }
+    m_slavePath.clear();
+    m_lastCounts = {};
+    m_lastWakeups = 0;
+    m_guarded = 0;
+    m_lastPersonSend.reset();
+}
+
 bool LocalProcess::startThreads()
 {
     m_stopFlag = std::make_unique<EventFlag>();
     m_exitFlag = std::make_unique<EventFlag>();
     std::weak_ptr<LocalProcess*> alive = m_alive;
     const std::uint64_t generation = m_generation;
-    m_input = std::make_unique<InputGuard>(m_masterFd, m_slavePath, [this, alive, generation](pid_t reader, std::uint64_t person) {
-        m_mainExecutor([alive, generation, reader, person] {
-            auto self = alive.lock();
-            if (!self || (*self)->m_generation != generation)
-                return;
-            LocalProcess* process = *self;
-            if (process->m_guarded == reader)
-                process->m_guarded = 0;
-            if (process->m_readerGone)
-                process->m_readerGone(reader, person);
-        });
-    });
+    m_input = std::make_unique<InputGuard>(
+        m_masterFd, m_slavePath,
+        [this, alive, generation](pid_t reader, std::uint64_t person) {
+            m_mainExecutor([alive, generation, reader, person] {
+                auto self = alive.lock();
+                if (!self || (*self)->m_generation != generation)
+                    return;
+                LocalProcess* process = *self;
+                if (process->m_guarded == reader)
+                    process->m_guarded = 0;
+                if (process->m_readerGone)
+                    process->m_readerGone(reader, person);
+            });
+        },
+        m_inputHooks);
     // The waiter runs in any case: it reaps the child.
-    m_waiter = std::thread([this, generation] { waiterLoop(generation); });
+    try {
+        m_waiter = std::thread([this, generation] { waiterLoop(generation); });
+    } catch (const std::system_error& error) {
+        logLine("[LocalProcess] 기다리는 스레드를 만들 수 없음: " + errorText(error.code().value()));
+        reapWithoutWaiter(generation);
+        return false;
+    }
     if (!m_stopFlag->valid() || !m_exitFlag->valid() || !m_input->start()) {
         logLine(std::string_view("[LocalProcess] 스레드 준비 실패"));
         return false;
     }
-    m_reader = std::thread([this, generation] { readerLoop(generation); });
+    try {
+        m_reader = std::thread([this, generation] { readerLoop(generation); });
+    } catch (const std::system_error& error) {
+        logLine("[LocalProcess] 읽는 스레드를 만들 수 없음: " + errorText(error.code().value()));
+        return false;
+    }
     return true;
+}
+
+void LocalProcess::reapWithoutWaiter(std::uint64_t generation)
+{
+    if (::kill(m_pid, SIGKILL) != 0)
+        logLine("[LocalProcess] SIGKILL 실패: " + errorText(errno));
+    int status = 0;
+    pid_t reaped;
+    do {
+        reaped = ::waitpid(m_pid, &status, 0);
+    } while (reaped < 0 && errno == EINTR);
+    if (reaped < 0)
+        logLine("[LocalProcess] waitpid 실패: " + errorText(errno));
+    const std::int32_t code = reaped == m_pid && WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+    {
+        std::lock_guard lock(m_mutex);
+        m_reaped = true;
+        m_exitCode = code;
+        m_condition.notify_all();
+    }
+    m_childExited = true;
+    // Its end is reported as any other is.
+    std::weak_ptr<LocalProcess*> alive = m_alive;
+    m_mainExecutor([alive, code, generation] {
+        if (auto self = alive.lock(); self && (*self)->m_generation == generation)
+            (*self)->childEnded(code);
+    });
 }
 
 void LocalProcess::finishEndedChild()
@@ -405,6 +466,10 @@ void LocalProcess::readerLoop(std::uint64_t generation)
         if (r < 0) {
             if (errno == EINTR)
                 continue;
+            // Nothing more can be read: the child is told as at the end of
+            // its data, so that it is not left writing into a full terminal.
+            logLine("[LocalProcess] poll 실패, 출력 읽기를 멈춤: " + errorText(errno));
+            endOfData = true;
             break;
         }
         if (m_stopping)
@@ -424,10 +489,13 @@ void LocalProcess::readerLoop(std::uint64_t generation)
                 continue;
             } else {
                 // End of data (EIO once the last slave descriptor closed).
+                if (n < 0 && errno != EIO)
+                    logLine("[LocalProcess] 읽기 오류, 출력 읽기를 멈춤: " + errorText(errno));
                 endOfData = true;
                 break;
             }
         } else if (fds[0].revents & POLLNVAL) {
+            logLine(std::string_view("[LocalProcess] 터미널 설명자가 닫혀 있음, 출력 읽기를 멈춤"));
             break;
         }
     }
@@ -501,6 +569,8 @@ void LocalProcess::waiterLoop(std::uint64_t generation)
     do {
         r = ::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOWAIT);
     } while (r < 0 && errno == EINTR);
+    if (r < 0)
+        logLine("[LocalProcess] waitid 실패: " + errorText(errno));
     {
         std::lock_guard lock(m_mutex);
         m_reaped = true;
@@ -511,6 +581,8 @@ void LocalProcess::waiterLoop(std::uint64_t generation)
     do {
         reaped = ::waitpid(m_pid, &status, 0);
     } while (reaped < 0 && errno == EINTR);
+    if (reaped < 0)
+        logLine("[LocalProcess] waitpid 실패: " + errorText(errno));
     m_childExited = true;
     m_exitFlag->raise();
     std::int32_t code = -1;
@@ -557,9 +629,13 @@ std::optional<ForegroundReader> LocalProcess::foregroundReader() const
         return std::nullopt;
     ForegroundReader reader;
     reader.processGroup = ::tcgetpgrp(m_masterFd);
+    if (reader.processGroup < 0)
+        logLine("[LocalProcess] tcgetpgrp 실패: " + errorText(errno));
     termios modes {};
     if (::tcgetattr(m_masterFd, &modes) == 0)
         reader.lineMode = (modes.c_lflag & ICANON) != 0;
+    else
+        logLine("[LocalProcess] tcgetattr 실패: " + errorText(errno));
     // What the reader has yet to read: still here, and in the terminal's
     // input queue (asked of the slave side once what was just written has
     // reached that queue; only whole lines count while lines are collected).
@@ -568,16 +644,33 @@ std::optional<ForegroundReader> LocalProcess::foregroundReader() const
     reader.personBytesElsewhere = counts.personBytesElsewhere;
     reader.personBytesAnswered = counts.personBytesAnswered;
     reader.readerDiscards = counts.readerDiscards;
+    reader.textOnItsWay = counts.textOnItsWay;
+    reader.inputGuardFailed = counts.unguarded;
     reader.unreadInput = counts.unwritten;
+    if (m_lastPersonSend)
+        reader.personQuietMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
+                                                                                     - *m_lastPersonSend)
+                                   .count();
     if (reader.processGroup > 0)
         reader.leader = processInfo(reader.processGroup);
     const int slave = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (slave >= 0) {
         pollfd readable{slave, POLLIN, 0};
+        int ready;
+        do {
+            ready = ::poll(&readable, 1, 0);
+        } while (ready < 0 && errno == EINTR);
+        if (ready < 0)
+            logLine("[LocalProcess] 터미널 poll 실패: " + errorText(errno));
         int queued = 0;
-        if (::poll(&readable, 1, 0) > 0 && (readable.revents & POLLIN))
-            reader.unreadInput += ::ioctl(slave, FIONREAD, &queued) == 0 && queued > 0 ? static_cast<std::size_t>(queued) : 1;
+        if (ready > 0 && (readable.revents & POLLIN)) {
+            if (::ioctl(slave, FIONREAD, &queued) != 0)
+                logLine("[LocalProcess] FIONREAD 실패: " + errorText(errno));
+            reader.unreadInput += queued > 0 ? static_cast<std::size_t>(queued) : 1;
+        }
         ::close(slave);
+    } else {
+        logLine("[LocalProcess] 터미널 열기 실패: " + errorText(errno));
     }
     return reader;
 }
@@ -593,16 +686,18 @@ void LocalProcess::send(std::string_view text)
     send(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-void LocalProcess::sendTo(std::span<const std::uint8_t> data, pid_t group)
+void LocalProcess::sendTo(std::span<const std::uint8_t> data, pid_t group, bool moreToCome)
 {
     if (m_running && m_input && group > 0)
-        m_input->send(data, InputGuard::Origin::reader, group);
+        m_input->send(data, InputGuard::Origin::reader, group, moreToCome);
 }
 
 void LocalProcess::sendFromPerson(std::span<const std::uint8_t> data)
 {
-    if (m_running && m_input)
+    if (m_running && m_input && !data.empty()) {
+        m_lastPersonSend = std::chrono::steady_clock::now();
         m_input->send(data, InputGuard::Origin::person);
+    }
 }
 
 std::uint64_t LocalProcess::droppedBytes() const
@@ -646,14 +741,15 @@ void LocalProcess::setWindowSize(int cols, int rows, int pixelWidth, int pixelHe
     ws.ws_col = static_cast<unsigned short>(cols);
     ws.ws_xpixel = static_cast<unsigned short>(pixelWidth);
     ws.ws_ypixel = static_cast<unsigned short>(pixelHeight);
-    ::ioctl(m_masterFd, TIOCSWINSZ, &ws);
+    if (::ioctl(m_masterFd, TIOCSWINSZ, &ws) != 0)
+        logLine("[LocalProcess] 창 크기 설정 실패: " + errorText(errno));
 }
 
 void LocalProcess::sendSignal(int signal)
 {
     std::lock_guard lock(m_mutex);
-    if (m_pid > 0 && !m_reaped)
-        ::kill(m_pid, signal);
+    if (m_pid > 0 && !m_reaped && ::kill(m_pid, signal) != 0)
+        logLine("[LocalProcess] 신호 " + std::to_string(signal) + " 보내기 실패: " + errorText(errno));
 }
 
 void LocalProcess::terminate()
@@ -669,8 +765,8 @@ void LocalProcess::endChild()
 {
     {
         std::lock_guard lock(m_mutex);
-        if (!m_reaped)
-            ::kill(m_pid, SIGTERM);
+        if (!m_reaped && ::kill(m_pid, SIGTERM) != 0)
+            logLine("[LocalProcess] SIGTERM 보내기 실패: " + errorText(errno));
     }
     // Closing the master hangs up the terminal, which ends a shell that
     // ignores SIGTERM and its foreground job.
@@ -678,9 +774,12 @@ void LocalProcess::endChild()
     {
         std::unique_lock lock(m_mutex);
         if (!m_condition.wait_for(lock, terminateGrace, [this] { return m_reaped; })) {
-            // Still not gone: the whole process group, then the child itself.
-            ::kill(-m_pid, SIGKILL);
-            ::kill(m_pid, SIGKILL);
+            // Still not gone: the whole process group, then the child itself
+            // (a group already empty is no failure).
+            if (::kill(-m_pid, SIGKILL) != 0 && errno != ESRCH)
+                logLine("[LocalProcess] 프로세스 그룹 SIGKILL 실패: " + errorText(errno));
+            if (::kill(m_pid, SIGKILL) != 0)
+                logLine("[LocalProcess] SIGKILL 실패: " + errorText(errno));
         }
     }
     if (m_waiter.joinable())

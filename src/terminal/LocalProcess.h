@@ -16,9 +16,11 @@
 // number, when it is closed.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -65,7 +67,14 @@ struct ForegroundReader {
     // collecting whole lines as it leaves), and all of them while no reader
     // is guarded: what the shell, or a program it ran, may have been given.
     std::uint64_t personBytesElsewhere = 0;
-    // The group's leader (the process whose pid the group has), while it runs.
+    // The group's leader (the process whose pid the group has), while it
+    // runs. That is the program the shell started for the job, which is not
+    // always the program that reads the terminal: a launcher that does not
+    // exec (a wrapper script, npx, caffeinate, a node script that spawns a
+    // native binary) leads the group and runs that program as its child in
+    // the same group. The group's other processes are among
+    // processesOfSession(); any of them may be guarded (guardReader), and
+    // sendTo names the group.
     std::optional<ProcessInfo> leader;
     // Output has come from the terminal since the person's bytes last
     // reached it (or the person has typed nothing): whoever read them has
@@ -76,6 +85,25 @@ struct ForegroundReader {
     // discarded or dropped, unread, since the child started: a text that saw
     // this change was not read whole.
     std::uint64_t readerDiscards = 0;
+    // Milliseconds since the person's bytes were last sent
+    // (sendFromPerson), whether or not they have reached the terminal yet;
+    // personNeverSent when nothing has been sent since the child started.
+    // A text for the reader is best begun once the person's keys have been
+    // still for a moment (about half a second), so that none is typed into
+    // the middle of it: see sendTo's moreToCome for what holds them after.
+    std::int64_t personQuietMs = personNeverSent;
+    // A text for the guarded reader is on its way (sendTo with moreToCome):
+    // the person's bytes sent meanwhile are held. It goes back to false once
+    // the text's closing bytes have been read, or the hold has ended
+    // otherwise (see sendTo).
+    bool textOnItsWay = false;
+    // The input guard's thread could not wait any longer (logged): from then
+    // on, until the child ends, bytes are written directly, in order, and
+    // those for the guarded reader (sendTo) are dropped and counted in
+    // readerDiscards.
+    bool inputGuardFailed = false;
+
+    static constexpr std::int64_t personNeverSent = std::numeric_limits<std::int64_t>::max() / 2;
 };
 
 class LocalProcessDelegate {
@@ -144,8 +172,9 @@ public:
     void send(std::span<const std::uint8_t> data);
     void send(std::string_view text);
     // Bytes for the guarded reader (guardReader), whose process group is
-    // `group`; dropped (counted in droppedBytes and readerDiscards) when
-    // `group` is not the guarded reader's. What is guaranteed, and no more:
+    // `group` (ForegroundReader::processGroup while it is in front); dropped
+    // (counted in droppedBytes and readerDiscards) when `group` is not the
+    // guarded reader's group. What is guaranteed, and no more:
     // - they are written in pieces of at most InputGuard::pieceLimit bytes,
     //   cut before every control character but tab, so that a line feed or
     //   carriage return only ever starts a piece;
@@ -156,19 +185,42 @@ public:
     //   may leave between them, so at most one piece can be left unread;
     // - while a piece is unread nothing else is written (the person's keys
     //   and other bytes wait here, in order), and the shell that started the
-    //   reader is held stopped; when the reader leaves with the piece unread
-    //   (stops, ends, goes back to whole lines, loses the front), the piece is
-    //   discarded before the shell goes on, the rest is dropped, and
-    //   readerDiscards counts it. Where the shell cannot be held (not ours to
-    //   signal, or stopped by someone else), the discard races it, and a
-    //   shell that reads first gets at most that one piece, whose only line
-    //   end can be its first byte.
+    //   reader's job (the reader's nearest ancestor outside its group; a
+    //   launcher in the group is left running) is held stopped; when the
+    //   reader leaves with the piece unread (stops, ends, goes back to whole
+    //   lines, its group loses the front), the piece is discarded before the
+    //   shell goes on, the rest is dropped, and readerDiscards counts it.
+    //   Where the shell cannot be held (not ours to signal, or stopped by
+    //   someone else), the discard races it, and a shell that reads first
+    //   gets at most that one piece, whose only line end can be its first
+    //   byte.
     // So a text is read whole by the reader only if readerDiscards has not
     // changed by the time nothing is unread.
-    void sendTo(std::span<const std::uint8_t> data, pid_t group);
+    //
+    // `moreToCome`: these bytes are part of a text whose closing bytes (its
+    // Return, "\r") follow in a later sendTo for the same group without it.
+    // From the first of them, the text is on its way
+    // (ForegroundReader::textOnItsWay): the person's bytes sent meanwhile
+    // (sendFromPerson) are held, in order, none dropped, and written after
+    // the text once its closing bytes have been read (nothing of them unread
+    // on the terminal); so a key held down while the text waits for its
+    // Return (a BackSpace, say) cannot change the text. The hold ends early,
+    // and the held bytes are written then, when:
+    // - the reader leaves (ends, stops, goes back to whole lines, its group
+    //   loses the front), or another reader is guarded;
+    // - what was sent for the reader is discarded or dropped (a piece left
+    //   unread, flushUnreadInput, bytes for another group);
+    // - everything of the text sent so far has been read and no more of it
+    //   has come for InputGuard::textHoldLimit (3 s).
+    // A sendTo with moreToCome for another group ends the text before it and
+    // begins a new one. The application's own bytes (send) are not held.
+    // Closing bytes that come after the hold has ended are written as any
+    // others for the reader; those that cannot be (the reader gone) are
+    // dropped and counted in readerDiscards.
+    void sendTo(std::span<const std::uint8_t> data, pid_t group, bool moreToCome = false);
     // What the person types (keys, paste): counted in personBytes; held back
-    // while a piece sent for the guarded reader is unread, and never
-    // discarded.
+    // while a piece sent for the guarded reader is unread or a text for it is
+    // on its way (see sendTo), and never discarded. Sets personQuietMs to 0.
     void sendFromPerson(std::span<const std::uint8_t> data);
     std::uint64_t droppedBytes() const;
 
@@ -179,17 +231,26 @@ public:
     std::uint64_t flushUnreadInput();
 
     // Guards the process `reader` (a program the child started, known by its
-    // start time, the leader of its group): the bytes sent for it (sendTo)
-    // go to it as said there, and once it has ended, what it left unread of
-    // them is discarded and the handler gets its pid and the person's byte
-    // count, on the main thread. While it is guarded, the person's bytes that
-    // reach the terminal with its group in front are its own (see
-    // personBytesElsewhere). One reader at a time: a new one, or 0, ends the
-    // last. A reader already gone is reported at once.
+    // start time): the leader of its process group, or any other process of
+    // it (the program a launcher that does not exec runs in the job's
+    // group). Its group, read from the process, is the one sendTo names and
+    // the one that must be in front for bytes to be written for it; the
+    // process held stopped while a piece is unread is its nearest ancestor
+    // outside that group (the shell that started the job). The bytes sent
+    // for it (sendTo) go to it as said there, and once it has ended (it, not
+    // its launcher), what it left unread of them is discarded and the
+    // handler gets its pid and the person's byte count, on the main thread.
+    // While it is guarded, the person's bytes that reach the terminal with
+    // its group in front are its own (see personBytesElsewhere). One reader
+    // at a time: a new one, or 0, ends the last. A reader already gone is
+    // reported at once.
     using ReaderGoneHandler = std::function<void(pid_t reader, std::uint64_t personBytes)>;
     void setReaderGoneHandler(ReaderGoneHandler handler) { m_readerGone = std::move(handler); }
     void guardReader(pid_t reader, std::uint64_t startTime);
     pid_t guardedReader() const { return m_guarded; }
+    // For tests: what each input guard made from now on does at moments
+    // that cannot be brought about from outside (see InputGuard::Hooks).
+    void setInputGuardHooks(InputGuard::Hooks hooks) { m_inputHooks = std::move(hooks); }
     // How often the input guard's thread has woken since the child started
     // (for tests: it sleeps while nothing sent for the reader is unread).
     std::uint64_t inputWakeups() const;
@@ -218,6 +279,11 @@ public:
     static std::string utf8LocaleName();
 
 private:
+    // Forgets everything about the last child (its threads already joined),
+    // so that a start begins afresh, after a failed start too.
+    void resetChildState();
+    // Opens the terminal (the master non-blocking, neither side inherited);
+    // false (logged, nothing left open) when it cannot be.
     bool createPTY();
     // The child on the terminal's other side, or -1 (logged) when it could
     // not be started.
@@ -225,6 +291,9 @@ private:
     // The reader, waiter and input threads; false (logged) when they could
     // not be set up.
     bool startThreads();
+    // Where no waiter thread could be made: ends and reaps the child here,
+    // its end reported on the main thread as a waiter would.
+    void reapWithoutWaiter(std::uint64_t generation);
     // startProcess, for a child whose end of data has come and whose own end
     // has not been reported yet.
     void finishEndedChild();
@@ -286,6 +355,9 @@ private:
     std::uint64_t m_lastWakeups = 0;
     ReaderGoneHandler m_readerGone;
     pid_t m_guarded = 0;
+    InputGuard::Hooks m_inputHooks;
+    // When the person's bytes were last sent (sendFromPerson).
+    std::optional<std::chrono::steady_clock::time_point> m_lastPersonSend;
 };
 
 } // namespace orva

@@ -169,6 +169,38 @@ TEST_F(LocalProcessTest, MissingExecutableIsReportedNotRunning)
     process->terminate();
 }
 
+// A start that fails, each way a program can fail to start, leaves nothing
+// behind: the next child, started on the same object, runs with its output
+// read and its end reported.
+TEST_F(LocalProcessTest, AStartThatFailsLeavesNothingBehindForTheNext)
+{
+    const std::filesystem::path notRunnable = home / "not-runnable";
+    std::ofstream(notRunnable) << "#!/bin/sh\necho never\n";
+    std::filesystem::permissions(notRunnable, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    struct Case {
+        const char* name;
+        std::string executable;
+    };
+    const std::vector<Case> cases = {
+        {"a missing program", "/nonexistent/orva-no-such-program"},
+        {"a folder", home.string()},
+        {"a file that may not be run", notRunnable.string()},
+    };
+    std::size_t round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        process->startProcess(c.executable, {}, environment());
+        EXPECT_FALSE(process->isRunning());
+        EXPECT_EQ(process->masterFd(), -1);
+        ++round;
+        start("/bin/sh", {"-c", "echo after-" + std::to_string(round) + "-$((6*7)); exit 7"});
+        EXPECT_TRUE(waitForOutput("after-" + std::to_string(round) + "-42")) << recorder.output;
+        ASSERT_TRUE(queue.pumpUntil([&] { return recorder.terminations.size() == round; }));
+        EXPECT_EQ(recorder.terminations.back(), 7);
+    }
+    EXPECT_EQ(recorder.output.find("never"), std::string::npos);
+}
+
 TEST_F(LocalProcessTest, ChildHasOnlyItsTerminalAsDescriptorsAndOwnsIt)
 {
     const int stray = ::open("/dev/null", O_RDONLY); // deliberately inheritable
@@ -425,6 +457,38 @@ TEST_F(LocalProcessTest, AKeyWithNothingQueuedIsWrittenAtOnce)
     EXPECT_NE(recorder.output.find("k   e   y"), std::string::npos) << recorder.output;
 }
 
+// How long the person's keys have been still: since the last byte sent as
+// theirs (the application's bytes do not count), from the start of each
+// child.
+TEST_F(LocalProcessTest, HowLongThePersonsKeysHaveBeenStill)
+{
+    const auto quiet = [&] {
+        const auto fg = process->foregroundReader();
+        EXPECT_TRUE(fg);
+        return fg ? fg->personQuietMs : -1;
+    };
+    for (int child = 0; child < 2; ++child) {
+        SCOPED_TRACE("child " + std::to_string(child));
+        start("/bin/sh", {"-c", "stty raw -echo; echo ready; cat > /dev/null"});
+        ASSERT_TRUE(waitForOutput("ready")) << recorder.output;
+        EXPECT_EQ(quiet(), ForegroundReader::personNeverSent);
+        process->send(std::string_view("application"));
+        EXPECT_EQ(quiet(), ForegroundReader::personNeverSent);
+        const auto beforeKey = Clock::now();
+        process->sendFromPerson(bytesOf("k"));
+        const auto afterKey = Clock::now();
+        const std::int64_t justAfter = quiet();
+        EXPECT_LE(justAfter, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - beforeKey).count());
+        ASSERT_TRUE(queue.pumpUntil([&] { return quiet() >= 500; }));
+        const auto asked = Clock::now();
+        EXPECT_GE(quiet(), std::chrono::duration_cast<std::chrono::milliseconds>(asked - afterKey).count());
+        process->send(std::string_view("more"));
+        EXPECT_GE(quiet(), 500) << "the application's bytes leave it as it is";
+        process->terminate();
+        queue.runReady();
+    }
+}
+
 // A reader that drains slowly while more is sent: what the terminal does not
 // take waits, and whatever is sent after it (by the person or not) queues
 // behind it, even once the terminal has room again; the reader gets every
@@ -568,8 +632,16 @@ TEST(ProcessInfoQuery, WhichProgramAProcessRuns)
         for (const std::string& word : c.command)
             argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(nullptr);
+        // Its output elsewhere: the script's sleep outlives the script, and
+        // would keep this test's output open for its 30 seconds.
+        posix_spawn_file_actions_t actions;
+        ASSERT_EQ(::posix_spawn_file_actions_init(&actions), 0);
+        for (const int fd : {0, 1, 2})
+            ASSERT_EQ(::posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0), 0);
         pid_t child = 0;
-        ASSERT_EQ(::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        ::posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(spawned, 0);
         // Once it runs its own program (not a copy of this one).
         std::optional<ProcessInfo> info;
         const auto deadline = Clock::now() + test::kWaitDeadline;
