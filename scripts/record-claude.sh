@@ -3,7 +3,9 @@
 # screen recognition and the fake `claude`: its start to the ready prompt, the
 # folder-trust question, the bypass-permissions warning, the API-key question,
 # the redraw after each answer, keys typed before its first draw, the exit
-# after "No, exit", Ctrl+Z in a shell, and what it says as root.
+# after "No, exit", Ctrl+Z in a shell, claude at work (a message retried
+# against the API it cannot reach, with a made-up key), and what it says as
+# root.
 #
 #   scripts/record-claude.sh [CLAUDE]
 #   ORVA_RECORD_ONLY='ready api-key' scripts/record-claude.sh [CLAUDE]
@@ -11,10 +13,11 @@
 # CLAUDE is the CLI to run (default: the one ./test.sh installs into
 # build/claude-cli). Every run gets a scratch HOME holding only
 # {"hasCompletedOnboarding": true}, DISABLE_AUTOUPDATER=1 and no API-key
-# variables but the one the API-key run sets; nothing needs a network or a
-# login. Run as root, the runs go through `setpriv` as ORVA_RECORD_USER
-# (default "orva-record", made with useradd when missing), since the CLI
-# refuses its permissions flag to root; the root run itself is recorded too.
+# variables but the made-up one the API-key and at-work runs set; nothing
+# needs a network or a login. Run as root, the runs go through `setpriv` as
+# ORVA_RECORD_USER (default "orva-record", made with useradd when missing),
+# since the CLI refuses its permissions flag to root; the root run itself is
+# recorded too.
 # The recordings go to tests/terminal/claude/recordings/<version>/ (under
 # ORVA_RECORDINGS_OUT instead, when set), one NAME-COLSxROWS.rec each (see
 # tools/orva-pty-record.cpp for the format).
@@ -33,6 +36,10 @@ mkdir -p "$out"
 work=$(mktemp -d /tmp/orva-record.XXXXXX)
 chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
+
+# Not a key of anyone's: it only makes the CLI ask about it, and, accepted,
+# try to reach the API with it.
+api_key=sk-ant-api03-abcdefghijklmnopqrstuvwxyz0123456789-ORVATESTKEY
 
 as_user=()
 if [[ $(id -u) == 0 ]]; then
@@ -88,8 +95,10 @@ for size in 100x30 80x24; do
     record trust-no "$size" "$(fresh_home trust-no)"
     record trust-escape "$size" "$(fresh_home trust-escape)"
     # Trust is answered for the home's folder by its own earlier run.
-    record api-key "$size" "$work/first" \
-        ANTHROPIC_API_KEY=sk-ant-api03-abcdefghijklmnopqrstuvwxyz0123456789-ORVATESTKEY
+    record api-key "$size" "$work/first" ANTHROPIC_API_KEY="$api_key"
+    # A new home: every question asked, the key accepted, so a message sent
+    # is retried against the API that cannot be reached.
+    record at-work "$size" "$(fresh_home at-work)" ANTHROPIC_API_KEY="$api_key"
 done
 record ctrl-z 100x30 "$work/first" -- "${as_user[@]}" /bin/zsh -f -i
 if [[ $(id -u) == 0 ]]; then

@@ -3,6 +3,7 @@
 #include "terminal/core/Terminal.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -172,6 +173,107 @@ std::string personsText(const Row& row)
     return text;
 }
 
+constexpr std::string_view kMiddleDot = "\xC2\xB7"; // ·
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // …
+
+// The parts of a status as claude sets them apart, "(12s · esc to
+// interrupt)" or "… · retrying in 3s · attempt 3/10": the words split at
+// "(", ")" and " · ", each without the blanks around it.
+std::vector<std::string> statusParts(std::string_view words)
+{
+    const std::string dot = " " + std::string(kMiddleDot) + " ";
+    std::vector<std::string> parts(1);
+    for (std::size_t i = 0; i < words.size();) {
+        if (words[i] == '(' || words[i] == ')' || words.substr(i, dot.size()) == dot) {
+            parts.emplace_back();
+            i += words[i] == ' ' ? dot.size() : 1;
+        } else {
+            parts.back() += words[i++];
+        }
+    }
+    for (std::string& part : parts) {
+        const std::size_t first = part.find_first_not_of(' ');
+        part = first == std::string::npos ? std::string() : part.substr(first, part.find_last_not_of(' ') + 1 - first);
+    }
+    return parts;
+}
+
+// "esc to interrupt", a part of a status row under the box: the rows after
+// its lower rule, up to a blank row, at most three (claude wraps its status
+// at a narrow width). The rows of a list under the box (the "/" commands and
+// what they do) are no status.
+bool statusOffersInterrupt(const std::vector<Row>& rows, int lowerRule)
+{
+    const int count = static_cast<int>(rows.size());
+    for (int r = lowerRule + 1; r < count && r <= lowerRule + 3; ++r) {
+        const Row& row = rows[static_cast<std::size_t>(r)];
+        if (row.text.empty())
+            break;
+        for (const std::string& part : statusParts(folded(row.text))) {
+            if (part == "esc to interrupt")
+                return true;
+        }
+    }
+    return false;
+}
+
+// The words of a working row say that the work goes on (folded, the sign and
+// its blank taken off): its own row is a verb ending in "…", alone or with a
+// part in parentheses after it ("harmonizing… (30s)"); or, with the rows
+// indented under it joined to it by blanks (a status wrapped), a part of the
+// status offers the key that interrupts the work ("esc to interrupt", "esc
+// to cancel") or tells of a retry ("retrying in 3s", "retrying…"). Words in
+// a sentence ("press esc to interrupt") are none of these.
+bool sayWorkGoesOn(std::string_view row, std::string_view withRowsUnder)
+{
+    for (const std::string& part : statusParts(withRowsUnder)) {
+        if (part == "esc to interrupt" || part == "esc to cancel")
+            return true;
+        if (startsWith(part, "retrying") && std::count(part.begin(), part.end(), ' ') <= 3)
+            return true;
+    }
+    const std::size_t verbEnd = row.find(' ');
+    const std::string_view verb = row.substr(0, verbEnd);
+    if (verb.size() <= kEllipsis.size() || !verb.ends_with(kEllipsis))
+        return false;
+    return verbEnd == std::string_view::npos || startsWith(row.substr(verbEnd), " (");
+}
+
+// The working row above the box whose upper rule is `upperRule`: the last row
+// above it that starts at column 0, the rows indented under it (the rest of a
+// wrapped line, a queued message, a tip) and blank rows skipped; a sign that
+// is not the prompt's, a blank, and words that say that the work goes on.
+bool workingRowAbove(const std::vector<Row>& rows, int upperRule)
+{
+    int r = upperRule - 1;
+    while (r >= 0 && rows[static_cast<std::size_t>(r)].blankAt(0))
+        --r;
+    if (r < 0)
+        return false;
+    const Row& row = rows[static_cast<std::size_t>(r)];
+    const std::string_view sign = row.at(0);
+    if (sign == kPrompt || sign == kShellPrompt || sign == kRule)
+        return false;
+    if (sign.size() == 1 && std::isalnum(static_cast<unsigned char>(sign[0])))
+        return false;
+    // After the sign (and the second column of a wide one), a blank.
+    const int after = row.at(1).empty() && row.size() > 2 ? 2 : 1;
+    if (!row.blankAt(after) || row.blankAt(after + 1))
+        return false;
+    std::string words;
+    for (int c = after + 1; c < row.size(); ++c)
+        words += row.cells[static_cast<std::size_t>(c)].text;
+    words.resize(words.find_last_not_of(' ') + 1);
+    std::string withRowsUnder = words;
+    for (int below = r + 1; below < upperRule; ++below) {
+        const std::string& text = rows[static_cast<std::size_t>(below)].text;
+        const std::size_t first = text.find_first_not_of(' ');
+        if (first != std::string::npos)
+            withRowsUnder += ' ' + text.substr(first);
+    }
+    return sayWorkGoesOn(folded(words), folded(withRowsUnder));
+}
+
 ClaudeScreen inputPromptAt(const std::vector<Row>& rows, int cursorX, int cursorY)
 {
     ClaudeScreen none;
@@ -203,6 +305,7 @@ ClaudeScreen inputPromptAt(const std::vector<Row>& rows, int cursorX, int cursor
         text = std::string(kShellPrompt) + text;
     screen.boxText = text;
     screen.boxEmpty = text.empty() && cursorY == first && cursorX == kBoxTextColumn;
+    screen.working = statusOffersInterrupt(rows, *last + 1) || workingRowAbove(rows, first - 1);
     return screen;
 }
 

@@ -27,6 +27,35 @@
 //   person has typed but not sent is theirs. In shell mode the box holds the
 //   "!" the person typed.
 //
+//   claude at work on a message keeps its box drawn, and what is typed into
+//   it then is queued, not sent: so a box drawn with claude's working status
+//   is never ready, however empty it is. The status is read off the rows
+//   around the box:
+//
+//     ❯ hello there
+//     ✻ Can't reach the API server … · retrying in 3s · attempt 3/10
+//     ────────────────────────────────────────
+//     ❯ ▌
+//     ────────────────────────────────────────
+//       ⏵⏵ bypass permissions on (shift+tab to cycle) · esc to interrupt
+//
+//   - a status row under the box offers "esc to interrupt", a part of the
+//     status set apart by " · " (in any case; claude leaves it out while
+//     the box holds text), or
+//   - the working row: the last row above the box that starts at column 0
+//     (the rows indented under it skipped: the rest of a wrapped line, a
+//     queued message, a tip), a sign other than the prompt's and a blank
+//     before its words, and those words say that the work goes on: a verb
+//     ending in "…", alone or with a part in parentheses ("✶ Harmonizing…
+//     (30s)", its sign animated); or, the rows under it joined to it, a
+//     part of the status, set apart by "(", ")" or " · ", that is "esc to
+//     interrupt" or "esc to cancel" or tells of a retry ("retrying in 3s",
+//     "Retrying in 1s", "retrying…").
+//   Once the work is over that row goes or says something else ("∷
+//   Interrupted · What should Claude do instead?"), and words in a
+//   sentence of a message or an answer ("press esc to interrupt") say
+//   nothing of the work.
+//
 //   A question: a menu drawn in place of the input box: one row with "❯"
 //   before the chosen option, after blanks, further option rows beside it
 //   whose text starts in the same column (with or without numbers: "❯ 1. Yes,
@@ -37,9 +66,9 @@
 //   bypass-permissions warning and the API-key question. A list drawn under a
 //   visible input box (the "/" command list) is not a question.
 //
-// Anything else (a screen still being drawn, a message being answered,
-// another program, a version drawn in a way not known here) is `unknown`:
-// the caller waits, and never types into a question.
+// Anything else (a screen still being drawn, a message being answered with
+// no box drawn, another program, a version drawn in a way not known here)
+// is `unknown`: the caller waits, and never types into a question.
 //
 // Standard C++ over the emulator core.
 
@@ -75,8 +104,13 @@ struct ClaudeScreen {
     std::string boxText;
     // The box holds nothing of the person's and the cursor waits at its start.
     bool boxEmpty = false;
+    // claude is at work (its working status is drawn with the box, see
+    // above): the box is not ready for a message, whatever it holds; what is
+    // typed into it would be queued. Only an input prompt is at work.
+    bool working = false;
 
-    bool isReadyPrompt() const { return kind == Kind::inputPrompt && boxEmpty; }
+    // An empty box, claude not at work: a message typed now is sent.
+    bool isReadyPrompt() const { return kind == Kind::inputPrompt && boxEmpty && !working; }
     bool operator==(const ClaudeScreen&) const = default;
 };
 

@@ -42,6 +42,12 @@ ClaudeScreen asking(Question question)
     return screen;
 }
 
+ClaudeScreen atWork(ClaudeScreen box)
+{
+    box.working = true;
+    return box;
+}
+
 ClaudeScreen nothingKnown()
 {
     return {};
@@ -93,6 +99,23 @@ const std::vector<ClaudeMoment>& claudeMoments()
         {"api-key", "apikey-drawn", asking(Question::apiKey)},
         {"api-key", "apikey-still", asking(Question::apiKey)},
         {"api-key", "prompt-still", readyPrompt()},
+        // With a made-up key accepted, offline: the message sent is retried,
+        // the box drawn under the retry row. Empty, it is still no place to
+        // type: a message sent now is queued.
+        {"at-work", "raw", nothingKnown()},
+        {"at-work", "prompt-still", readyPrompt()},
+        {"at-work", "work-empty", atWork(readyPrompt())},
+        // "esc to interrupt" is gone from under the box: the retry row tells.
+        {"at-work", "work-typed", atWork(boxWith("more text"))},
+        {"at-work", "work-erased", atWork(readyPrompt())},
+        // The message sent while at work is queued; the box shows a faint
+        // "Press up to edit queued messages".
+        {"at-work", "work-queued", atWork(readyPrompt())},
+        // Escape ends the work, and the queued message is sent and retried.
+        {"at-work", "queue-run", atWork(readyPrompt())},
+        // Escape again: that message, unanswered, is put back into the box.
+        {"at-work", "interrupted", boxWith("more text")},
+        {"at-work", "ready-again", readyPrompt()},
     };
     return moments;
 }
@@ -156,7 +179,7 @@ std::string describe(const ClaudeScreen& screen)
                        : screen.kind == Kind::question  ? "question"
                                                         : "unknown";
     return std::string(kind) + " (" + claudeQuestionName(screen.question) + ", box \"" + screen.boxText + "\"" +
-           (screen.boxEmpty ? ", empty" : "") + ")";
+           (screen.boxEmpty ? ", empty" : "") + (screen.working ? ", claude at work" : "") + ")";
 }
 
 namespace {
@@ -233,6 +256,29 @@ void expectNoPrefixBeforeTheBoxReadsAsReady(const Recording& recording)
             return;
         }
     }
+}
+
+void expectNoPrefixAtWorkReadsAsReady(const Recording& recording)
+{
+    const auto sent = recording.markAt("sent");
+    const auto queueRun = recording.markAt("queue-run");
+    ASSERT_TRUE(sent && queueRun) << "no marks sent and queue-run";
+    Terminal terminal(recording.cols, recording.rows);
+    terminal.feedText(recording.outputBefore(*sent));
+    int working = 0;
+    for (std::size_t i = *sent; i < *queueRun; ++i) {
+        const RecordedEvent& event = recording.events[i];
+        if (event.kind != RecordedEvent::output)
+            continue;
+        terminal.feedText(event.data);
+        const ClaudeScreen screen = recognizeClaudeScreen(terminal);
+        if (screen.isReadyPrompt()) {
+            ADD_FAILURE() << "at " << event.ms << " ms: " << describe(screen);
+            return;
+        }
+        working += screen.working ? 1 : 0;
+    }
+    EXPECT_GT(working, 0) << "claude never read as at work";
 }
 
 } // namespace orva::test

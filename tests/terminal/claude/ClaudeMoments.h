@@ -48,6 +48,8 @@ const std::vector<ClaudeReadyMoment>& claudeSuspendMoments();
 ClaudeScreen readyPrompt();
 ClaudeScreen boxWith(const std::string& text);
 ClaudeScreen asking(ClaudeScreen::Question question);
+// The box as `box` shows it, drawn with claude's working status.
+ClaudeScreen atWork(ClaudeScreen box);
 ClaudeScreen nothingKnown();
 
 // The screen after the recording's output up to event `end` (all of it for npos).
@@ -63,6 +65,13 @@ void expectMoments(const std::string& version, const std::string& scenario, cons
 // as a ready box before the output that drew the input box (the last before
 // the mark "prompt-drawn"; all of it in a recording without that mark).
 void expectNoPrefixBeforeTheBoxReadsAsReady(const Recording& recording);
+
+// Fails the calling test where a prefix of the output of the at-work
+// scenario, event by event from the mark "sent" to the mark "queue-run" (the
+// work on the message, the queued message, the first Escape and the queued
+// message sent and worked on), reads as a ready box, or where none reads as
+// claude at work.
+void expectNoPrefixAtWorkReadsAsReady(const Recording& recording);
 
 } // namespace orva::test
 

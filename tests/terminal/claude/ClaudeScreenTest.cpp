@@ -68,6 +68,21 @@ TEST(ClaudeScreenRecordings, NoPrefixBeforeTheBoxReadsAsReady)
     }
 }
 
+// claude at work, from the message sent until the second Escape: no prefix
+// of the output reads as a ready box.
+TEST(ClaudeScreenRecordings, NoPrefixWhileAtWorkReadsAsReady)
+{
+    for (const std::string& version : claudeVersions()) {
+        for (const std::string& size : claudeRecordedSizes()) {
+            const std::vector<std::string> names = claudeRecordingNames(version);
+            if (std::find(names.begin(), names.end(), "at-work-" + size) == names.end())
+                continue;
+            SCOPED_TRACE("claude " + version + ": at-work-" + size);
+            expectNoPrefixAtWorkReadsAsReady(readClaudeRecording(version, "at-work-" + size));
+        }
+    }
+}
+
 // Every recording is one the table knows, at every size, so a scenario added
 // is looked at here too; the suspension and the refusal as root are recorded
 // at one size (the refusal only where the recording ran as root).
@@ -140,6 +155,51 @@ TEST(ClaudeScreenRows, TheBoxAndTheCursor)
          0, 0, asking(Question::bypassPermissions)},
         {"the API key's words", {"  Do you want to use this API key?", "  " + prompt + " Yes", "    No (recommended)"},
          0, 0, asking(Question::apiKey)},
+        // claude at work: the box drawn under its working status.
+        {"at work: \"esc to interrupt\" under the box", {"", line, prompt, line, status + " \xC2\xB7 esc to interrupt"},
+         2, 2, atWork(readyPrompt())},
+        {"at work: the offer in capitals, on the status's second row",
+         {"", line, prompt, line, status, "  Esc to interrupt \xC2\xB7 \xE2\x86\x90 for agents"}, 2, 2,
+         atWork(readyPrompt())},
+        {"at work: a spinner row above, a verb and its time",
+         {prompt + " hello", "\xE2\x9C\xB6 Harmonizing\xE2\x80\xA6 (30s)", line, prompt, line, status}, 2, 3,
+         atWork(readyPrompt())},
+        {"at work: a spinner row, the verb alone, the person's text in the box",
+         {prompt + " hello", "\xC2\xB7 Working\xE2\x80\xA6", line, prompt + " more", line, status}, 6, 3,
+         atWork(boxWith("more"))},
+        {"at work: a spinner row, a tip under it, the person's text in the box",
+         {"\xE2\x9C\xA2 Churning\xE2\x80\xA6", "  \xE2\x8E\xBF  Tip: Start small (and check its edits)", line,
+          prompt + " more", line, status},
+         6, 3, atWork(boxWith("more"))},
+        {"at work: a retry row above the person's text",
+         {prompt + " hello",
+          "\xE2\x9C\xBB Unable to connect to API (ConnectionRefused) \xC2\xB7 Retrying in 3s \xC2\xB7 attempt 3/10", line,
+          prompt + " more text", line, status},
+         11, 3, atWork(boxWith("more text"))},
+        {"at work: a retry row wrapped at its dot, a queued message and a tip under it",
+         {"\xE2\x9C\xBB Can't reach the API server \xC2\xB7", "  retrying in 3s \xC2\xB7 attempt 3/10",
+          "  " + prompt + " queued", "  \xE2\x8E\xBF  Tip: start small", "", line, prompt + " x", line, status},
+         3, 6, atWork(boxWith("x"))},
+        {"at work: \"esc to interrupt\" a part of the spinner's status",
+         {"\xE2\x9C\xBD Thinking (12s \xC2\xB7 \xE2\x86\x91 3 tokens \xC2\xB7 esc to interrupt)", line, prompt + " a",
+          line, status},
+         3, 2, atWork(boxWith("a"))},
+        {"at work: \"esc to cancel\" a part of the status", {"* Compacting (esc to cancel)", line, prompt + " a", line},
+         3, 2, atWork(boxWith("a"))},
+        {"work done: the row says so", {"\xE2\x97\x8F Hello!", "", "\xE2\x9C\xBB Worked for 30s", "", line, prompt, line, status},
+         2, 5, readyPrompt()},
+        {"work interrupted", {prompt + " hello", "\xE2\x88\xB7 Interrupted \xC2\xB7 What should Claude do instead?", line,
+                              prompt, line, status},
+         2, 3, readyPrompt()},
+        {"an answer that speaks of esc, retrying and a verb with an ellipsis",
+         {"\xE2\x97\x8F Thinking\xE2\x80\xA6 is shown while I work: press esc to interrupt, or wait while it is retrying",
+          "  (esc to interrupt is in the status line)", "", line, prompt, line, status},
+         2, 4, readyPrompt()},
+        {"a sent message that reads like a spinner row", {prompt + " Working\xE2\x80\xA6", line, prompt, line, status}, 2, 2,
+         readyPrompt()},
+        {"a list under the box that speaks of esc to interrupt",
+         {line, prompt + " /", line, "  " + prompt + " /stop   Press esc to interrupt", "    /clear   Clear"}, 3, 1,
+         boxWith("/")},
         {"shell mode", {"", line, "!", line, status}, 2, 2, boxWith("!")},
         {"shell mode with a command", {"", line, "! ls", line, status}, 4, 2, boxWith("!ls")},
         {"the cursor off the screen", {"", line, prompt, line}, 2, 9, nothingKnown()},

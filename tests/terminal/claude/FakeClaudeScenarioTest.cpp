@@ -3,7 +3,9 @@
 // sizes, with the questions and the home each scenario had, in the mode of
 // every version it plays that was recorded: at every marked moment its screen
 // must be recognised as that version's was, nothing before its box may read
-// as a ready box, and it must end as the real one ended.
+// as a ready box, and it must end as the real one ended. In the at-work
+// scenario the fake works on every message (FAKE_CLAUDE_WORK_SECONDS) as the
+// real one retries an API it cannot reach, and its log tells what was queued.
 #include "ClaudeMoments.h"
 #include "Recording.h"
 
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -154,6 +157,45 @@ std::string ending(const Recording& recording)
     return modes + " / " + exit;
 }
 
+// The messages the fake's log tells of, in order, as "sent hello / queued
+// more / interrupted".
+std::string workLogged(const fs::path& log)
+{
+    std::ifstream in(log);
+    std::string line, told;
+    auto decoded = [](const std::string& text) {
+        static const std::string table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string out;
+        unsigned bits = 0;
+        int count = 0;
+        for (const char c : text) {
+            const std::size_t value = table.find(c);
+            if (value == std::string::npos)
+                break;
+            bits = (bits << 6) | static_cast<unsigned>(value);
+            count += 6;
+            if (count >= 8) {
+                count -= 8;
+                out += static_cast<char>((bits >> count) & 0xFF);
+            }
+        }
+        return out;
+    };
+    while (std::getline(in, line)) {
+        const std::size_t colon = line.find(": ");
+        std::string what;
+        if (line.starts_with("message "))
+            what = "sent " + decoded(line.substr(colon + 2));
+        else if (line.starts_with("queued "))
+            what = "queued " + decoded(line.substr(colon + 2));
+        else if (line.starts_with("interrupted "))
+            what = "interrupted";
+        if (!what.empty())
+            told += (told.empty() ? "" : " / ") + what;
+    }
+    return told;
+}
+
 // The versions the fake plays (FAKE_CLAUDE_VERSION).
 const std::vector<std::string> kFakeVersions = {"2.1.197", "2.1.346"};
 
@@ -183,6 +225,10 @@ TEST_F(FakeClaudeScenarios, ShowWhatTheRealOneShowsAtEveryMarkedMoment)
                     again.push_back({version, scenario, size, answered, {}});
                 else if (scenario == "api-key")
                     again.push_back({version, scenario, size, answered, {"ANTHROPIC_API_KEY=" + kApiKey}});
+                else if (scenario == "at-work")
+                    first.push_back({version, scenario, size, home(version + "-" + scenario + "-" + size),
+                                     {"ANTHROPIC_API_KEY=" + kApiKey, "FAKE_CLAUDE_WORK_SECONDS=60",
+                                      "FAKE_CLAUDE_LOG=" + (folder_ / (version + "-at-work-" + size + ".log")).string()}});
                 else
                     first.push_back({version, scenario, size, home(version + "-" + scenario + "-" + size), {}});
             }
@@ -201,6 +247,11 @@ TEST_F(FakeClaudeScenarios, ShowWhatTheRealOneShowsAtEveryMarkedMoment)
             expectMoments(run.version, run.scenario, recording);
             expectNoPrefixBeforeTheBoxReadsAsReady(recording);
             EXPECT_EQ(ending(recording), ending(readClaudeRecording(run.version, run.name())));
+            if (run.scenario == "at-work") {
+                expectNoPrefixAtWorkReadsAsReady(recording);
+                EXPECT_EQ(workLogged(folder_ / (run.version + "-at-work-" + run.size + ".log")),
+                          "sent hello there / queued more text / interrupted / sent more text / interrupted / sent /exit");
+            }
         }
     }
 }
