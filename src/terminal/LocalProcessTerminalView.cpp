@@ -80,10 +80,10 @@ void LocalProcessTerminalView::typeCommand(std::span<const std::uint8_t> bytes)
     m_process.send(bytes);
 }
 
-void LocalProcessTerminalView::sendTo(std::span<const std::uint8_t> bytes, pid_t group)
+void LocalProcessTerminalView::sendTo(std::span<const std::uint8_t> bytes, pid_t group, bool moreToCome)
 {
     logLine("[LocalProcessTerminalView] Sending " + std::to_string(bytes.size()) + " bytes to process");
-    m_process.sendTo(bytes, group);
+    m_process.sendTo(bytes, group, moreToCome);
 }
 
 qint64 LocalProcessTerminalView::outputQuietMs() const

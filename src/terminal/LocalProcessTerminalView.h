@@ -45,8 +45,9 @@ public:
     // What the application types into the shell itself (a command line).
     void typeCommand(std::span<const std::uint8_t> bytes);
     // What the application types for one program: written only while that
-    // process group has the terminal.
-    void sendTo(std::span<const std::uint8_t> bytes, pid_t group);
+    // process group has the terminal (LocalProcess::sendTo, `moreToCome`
+    // included).
+    void sendTo(std::span<const std::uint8_t> bytes, pid_t group, bool moreToCome = false);
 
     // Milliseconds since output last arrived; 0 while some of it still waits
     // to be drawn.

@@ -8,12 +8,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #if defined(__APPLE__)
 #include <libproc.h>
 #include <sys/proc.h>
 #include <sys/sysctl.h>
+#include <sys/time.h>
 #endif
 
 namespace orva {
@@ -80,7 +82,22 @@ std::optional<ProcessInfo> processInfo(pid_t pid)
         return std::nullopt;
     ProcessInfo info = fromKinfo(k);
     info.arguments = argumentsOf(pid);
+    proc_vnodepathinfo paths {};
+    if (::proc_pidinfo(pid, PROC_PIDVNODEPATHINFO, 0, &paths, sizeof paths) == static_cast<int>(sizeof paths))
+        info.folder = paths.pvi_cdir.vip_path;
     return info;
+}
+
+std::uint64_t processClockNow()
+{
+    timeval now {};
+    ::gettimeofday(&now, nullptr);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000u + static_cast<std::uint64_t>(now.tv_usec);
+}
+
+std::uint64_t processClockPerSecond()
+{
+    return 1000000u;
 }
 
 std::vector<ProcessInfo> processesOfSession(pid_t session)
@@ -187,6 +204,9 @@ std::optional<ProcessInfo> processInfo(pid_t pid)
     const ssize_t n = ::readlink((folder + "/exe").c_str(), path, sizeof path - 1);
     if (n > 0)
         info->executable.assign(path, static_cast<std::size_t>(n));
+    const ssize_t cwd = ::readlink((folder + "/cwd").c_str(), path, sizeof path - 1);
+    if (cwd > 0)
+        info->folder.assign(path, static_cast<std::size_t>(cwd));
     if (const auto cmdline = readSmallFile(folder + "/cmdline")) {
         std::size_t at = 0;
         while (at < cmdline->size()) {
@@ -220,6 +240,26 @@ std::vector<ProcessInfo> processesOfSession(pid_t session)
     }
     ::closedir(proc);
     return result;
+}
+
+// The start time in /proc/<pid>/stat counts clock ticks since boot, suspend
+// included: the boot-time clock in the same ticks.
+std::uint64_t processClockNow()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    const auto perSecond = processClockPerSecond();
+    return static_cast<std::uint64_t>(now.tv_sec) * perSecond
+           + static_cast<std::uint64_t>(now.tv_nsec) / (1000000000u / perSecond);
+}
+
+std::uint64_t processClockPerSecond()
+{
+    static const std::uint64_t ticks = [] {
+        const long value = ::sysconf(_SC_CLK_TCK);
+        return value > 0 ? static_cast<std::uint64_t>(value) : 100u;
+    }();
+    return ticks;
 }
 
 #endif

@@ -32,6 +32,9 @@ struct ProcessInfo {
     // Its command line, the program's name first; empty where it cannot be
     // read (processInfo reads it, processesOfSession does not).
     std::vector<std::string> arguments;
+    // The folder it works in (what a relative path among its arguments is
+    // relative to); empty where it cannot be read (processInfo reads it).
+    std::string folder;
 
     // The same process as `other`, not a later one with its pid.
     bool sameProcessAs(const ProcessInfo& other) const { return pid == other.pid && startTime == other.startTime; }
@@ -44,6 +47,13 @@ std::optional<ProcessInfo> processInfo(pid_t pid);
 // Every process of the session `session`, in no particular order (their
 // executables are not read).
 std::vector<ProcessInfo> processesOfSession(pid_t session);
+
+// Now, on the clock of startTime: a process that starts later has a larger
+// start time than this (Linux: clock ticks since boot; macOS: microseconds
+// of the wall clock).
+std::uint64_t processClockNow();
+// How many units of that clock make a second.
+std::uint64_t processClockPerSecond();
 
 // Whether `process` runs the program file at `path`: its executable is that
 // file (links followed on both sides, a file replaced while it runs

@@ -34,9 +34,9 @@ TerminalClaudeGate::Terminal claudeGateTerminal(std::function<LocalProcessTermin
         if (LocalProcessTerminalView* v = view())
             v->typeCommand(bytes(command));
     };
-    terminal.typeForClaude = [view, bytes](const QByteArray& data, pid_t group) {
+    terminal.typeForClaude = [view, bytes](const QByteArray& data, pid_t group, bool moreToCome) {
         if (LocalProcessTerminalView* v = view())
-            v->sendTo(bytes(data), group);
+            v->sendTo(bytes(data), group, moreToCome);
     };
     terminal.guardReader = [view](pid_t reader, std::uint64_t startTime) {
         if (LocalProcessTerminalView* v = view())

@@ -63,19 +63,17 @@ public:
     virtual void clearClaudeInputGate(ClaudeInputGate* gate) = 0;
 
     // The text `input` is typed as now (the start-of-work instruction first
-    // where one is due); the model takes it as typed. None: nothing to type.
+    // where one is due). Asking changes nothing: a text cut short and typed
+    // again is the same text. None: nothing to type.
     virtual std::optional<QString> textToType(const ClaudeInput& input) = 0;
+
+    // claude has read the whole text typed for `input`: the model takes it
+    // as sent (the instruction no longer due, work started).
+    virtual void textRead(const ClaudeInput& input) = 0;
 
     // The gate has started a new `claude`: it has not read the guide, so its
     // first prompt carries the start-of-work instruction.
     virtual void claudeStartedAgain() = 0;
-
-    // The `claude` program the search finds through the person's login
-    // shell, when it has been found.
-    virtual std::optional<QString> claudeProgram() const = 0;
-    // Searches for it again (claude replaces itself when it updates) and
-    // calls `found` later, on the main thread, with what it found.
-    virtual void findClaudeProgram(std::function<void(std::optional<QString>)> found) = 0;
 };
 
 } // namespace orva

@@ -165,20 +165,6 @@ void ClaudeProcessService::startSession(const QString& workingDirectory, Callbac
     });
 }
 
-void ClaudeProcessService::findExecutableAgain(std::function<void(QString)> found, QObject* context)
-{
-    const CallbackContext caller(context);
-    enqueue([this, found = std::move(found), caller] {
-        searchInBackground([this, found, caller](std::optional<QString> path, QProcessEnvironment environment) {
-            if (path)
-                setFound(*path, std::move(environment));
-            if (found && !caller.isGone())
-                found(path.value_or(QString()));
-            finishJob();
-        });
-    });
-}
-
 void ClaudeProcessService::sendInterviewAnswer(const QString& answer, Callback done, QObject* context)
 {
     if (!isProcessRunning_) {

@@ -108,13 +108,6 @@ public:
     // reply is dropped (the result's text is empty on success).
     void generatePRD(const QString& documentPath, Callback done, QObject* context = nullptr);
 
-    // Searches for `claude` again, off the main thread, in its turn after the
-    // requests before it, and keeps what it finds (claude replaces itself
-    // when it updates, so the executable found before may be gone). Calls
-    // `found` with its path (a null string when none); a search that finds
-    // nothing keeps the executable found before.
-    void findExecutableAgain(std::function<void(QString)> found, QObject* context = nullptr);
-
     // Runs one child with the prompt; needs an executable, an environment and
     // a working directory (taken when called), not a running service.
     // Completes with the raw standard output.

@@ -1,6 +1,10 @@
 #include "workflow/TerminalClaudeGate.h"
 
 #include "platform/Log.h"
+#include "terminal/ClaudeProgram.h"
+
+#include <algorithm>
+#include <set>
 
 namespace orva {
 
@@ -24,6 +28,10 @@ TerminalClaudeGate::TerminalClaudeGate(ClaudeGateClient* client, Terminal termin
         terminal_.process = [](pid_t pid) { return processInfo(pid); };
     if (!terminal_.session)
         terminal_.session = [](pid_t session) { return processesOfSession(session); };
+    if (!terminal_.isClaude)
+        terminal_.isClaude = [](const ProcessInfo& process) { return isClaudeProgram(process); };
+    if (!terminal_.processClock)
+        terminal_.processClock = [] { return processClockNow(); };
     elapsed_.start();
     timer_.setInterval(pollIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &TerminalClaudeGate::poll);
@@ -83,7 +91,10 @@ bool TerminalClaudeGate::needsLooks() const
     // Something waits on what the terminal shows next. A notice that waits on
     // the person (a line to clear) needs no looks: the person's press brings one.
     const bool startWanted = inputs_.wantStart && notice_.state != State::lineNotEmpty;
-    return !inputs_.held.isEmpty() || inputs_.delivery || startWanted || claude_.phase == Claude::Phase::commandTyped;
+    // The words that a press was sent already go away on their own.
+    const bool sentWords = notice_.alreadySentAt != 0 && now() - notice_.alreadySentAt < alreadySentShowMs;
+    return !inputs_.held.isEmpty() || inputs_.delivery || startWanted || claude_.phase == Claude::Phase::commandTyped
+           || sentWords;
 }
 
 void TerminalClaudeGate::updateWatching()
@@ -107,6 +118,9 @@ void TerminalClaudeGate::outputArrived()
 QString TerminalClaudeGate::noticeText() const
 {
     const bool held = !inputs_.held.isEmpty();
+    const bool sentLately = notice_.alreadySentAt != 0 && now() - notice_.alreadySentAt < alreadySentShowMs;
+    if (sentLately && (notice_.state == State::idle || notice_.state == State::waiting || notice_.state == State::working))
+        return QStringLiteral("같은 내용을 이미 보냈어요. claude가 답할 때까지 기다려 주세요.");
     switch (notice_.state) {
     case State::idle:
         return {};
@@ -118,6 +132,8 @@ QString TerminalClaudeGate::noticeText() const
         return held ? QStringLiteral("claude가 터미널에서 묻고 있어요. 터미널에서 답하면 기다리던 내용을 보낼게요.")
                     : QStringLiteral("claude가 터미널에서 묻고 있어요. 터미널에서 답해 주세요.");
     case State::boxNotEmpty:
+        if (notice_.boxTextIsClaudes)
+            return QStringLiteral("claude 입력창에 claude가 남긴 글이 있어요. 터미널에서 /clear를 입력해 지우면 이어서 보낼게요.");
         return QStringLiteral("claude 입력창에 보내지 않은 글이 있어요. 그 글을 보내거나 지우면 이어서 보낼게요.");
     case State::otherProgram:
         return QStringLiteral("터미널에서 다른 프로그램(%1)이 실행 중이에요. 그 프로그램을 마치면 claude를 시작해서 보낼게요.")
@@ -135,6 +151,8 @@ QString TerminalClaudeGate::noticeText() const
         return QStringLiteral("터미널의 셸이 종료되었어요. 다시 시작하면 claude를 시작해서 보낼게요.");
     case State::unsure:
         return QStringLiteral("claude가 준비됐는지 알 수 없어요. 터미널을 확인해 주세요. 입력창이 보이면 바로 보낼게요.");
+    case State::working:
+        return QStringLiteral("claude가 작업 중이에요. 작업이 끝나면 이어서 보낼게요.");
     }
     return {};
 }
@@ -165,16 +183,22 @@ QByteArray TerminalClaudeGate::bytesForClaude(const QString& text, bool brackete
 
 void TerminalClaudeGate::submit(const ClaudeInput& input)
 {
-    // The same press again while the first still waits (or is on its way).
-    if (inputs_.held.contains(input) || (inputs_.delivery && inputs_.delivery->input == input))
+    // The same press again while the first still waits.
+    if (inputs_.held.contains(input))
         return;
+    const TerminalLook look = terminal_.look();
+    noteAnswer(look);
+    // ... or is on its way, or was read and claude has not answered it yet:
+    // not a second message.
+    if ((inputs_.delivery && inputs_.delivery->input == input) || (inputs_.sent && inputs_.sent->input == input)) {
+        gateLog(QStringLiteral("the same press again before claude answered the first: not sent again"));
+        notice_.alreadySentAt = now();
+        updateWatching();
+        publish();
+        return;
+    }
     if (inputs_.held.isEmpty() && !inputs_.delivery) {
-        const TerminalLook look = terminal_.look();
-        const auto& fg = look.foreground;
-        const bool ready = claude_.phase == Claude::Phase::running && fg && fg->processGroup == claude_.process->group
-                           && !fg->lineMode && fg->unreadInput == 0 && look.screen.isReadyPrompt()
-                           && look.quietMs >= quietBeforeTypingMs;
-        if (ready) {
+        if (boxReady(look)) {
             deliver(look, input);
             updateWatching();
             return;
@@ -220,6 +244,8 @@ void TerminalClaudeGate::forgetClaude()
     const bool startedBefore = claude_.startedBefore;
     const Claude::Outcome outcome = claude_.outcome;
     claude_ = Claude{};
+    // What the claude before read needs no answer from the next one.
+    inputs_.sent.reset();
     claude_.startedBefore = startedBefore;
     claude_.outcome = outcome;
 }
@@ -279,6 +305,41 @@ bool TerminalClaudeGate::lineKnownEmpty(const TerminalLook& look) const
     return look.foreground && look.foreground->personBytesElsewhere == line_.emptyMark && !line_.mayHoldClaudesText;
 }
 
+bool TerminalClaudeGate::boxReady(const TerminalLook& look) const
+{
+    const auto& fg = look.foreground;
+    return claude_.phase == Claude::Phase::running && claude_.process && fg
+           && fg->processGroup == claude_.process->group && !fg->lineMode && fg->unreadInput == 0
+           && look.screen.isReadyPrompt() && look.quietMs >= quietBeforeTypingMs
+           && fg->personQuietMs >= personStillBeforeTypingMs;
+}
+
+void TerminalClaudeGate::noteAnswer(const TerminalLook& look)
+{
+    if (!inputs_.sent)
+        return;
+    const auto& fg = look.foreground;
+    const bool claudeInFront = claude_.process && fg && fg->processGroup == claude_.process->group;
+    // No moment of claude's between taking a message and showing its work
+    // reads as a ready box (the recordings say so for every version).
+    const bool drawnSince = look.quietMs < now() - inputs_.sent->returnAt;
+    if (claudeInFront && drawnSince && look.screen.isReadyPrompt())
+        inputs_.sent.reset();
+}
+
+void TerminalClaudeGate::trackBoxText(const TerminalLook& look)
+{
+    const auto& fg = look.foreground;
+    const std::uint64_t personBytes = fg ? fg->personBytes : 0;
+    if (look.screen.kind == ClaudeScreen::Kind::inputPrompt && look.screen.boxText != notice_.boxText) {
+        notice_.boxText = look.screen.boxText;
+        // Nothing of the person's reached the terminal since the look before
+        // it came: claude drew it by itself.
+        notice_.boxTextIsClaudes = !notice_.boxText.empty() && personBytes == notice_.personBytesLastLook;
+    }
+    notice_.personBytesLastLook = personBytes;
+}
+
 bool TerminalClaudeGate::claudeIsOnlyJob(const TerminalLook& look) const
 {
     if (!claude_.process)
@@ -301,6 +362,9 @@ void TerminalClaudeGate::startClaude(const TerminalLook& look)
     forgetClaude();
     claude_.phase = Claude::Phase::commandTyped;
     claude_.commandAt = now();
+    claude_.commandClock = terminal_.processClock();
+    claude_.personBytesAtCommand = look.foreground ? look.foreground->personBytesElsewhere : 0;
+    claude_.personStillUntil = claude_.commandClock;
     claude_.startedBefore = true;
     claude_.outcome = Claude::Outcome::none;
     notice_.waitingSince = claude_.commandAt;
@@ -318,7 +382,6 @@ void TerminalClaudeGate::adopt(const ProcessInfo& process)
 {
     claude_.phase = Claude::Phase::running;
     claude_.process = process;
-    claude_.candidate.reset();
     claude_.reachedBox = false;
     notice_.waitingSince = now();
     gateLog(QStringLiteral("claude started: process ") + QString::number(process.pid));
@@ -326,62 +389,137 @@ void TerminalClaudeGate::adopt(const ProcessInfo& process)
         terminal_.guardReader(process.pid, process.startTime);
 }
 
+void TerminalClaudeGate::refuseJob(const QString& why)
+{
+    gateLog(why);
+    forgetClaude();
+    claude_.outcome = Claude::Outcome::notStarted;
+}
+
+std::vector<ProcessInfo> TerminalClaudeGate::jobProcesses(const TerminalLook& look) const
+{
+    std::vector<ProcessInfo> members;
+    if (!claude_.job)
+        return members;
+    const std::vector<ProcessInfo> all = terminal_.session(look.shell);
+    std::set<pid_t> inJob;
+    for (const ProcessInfo& process : all) {
+        if (process.group == claude_.job->group && !process.zombie)
+            inJob.insert(process.pid);
+    }
+    // Children of the job's processes that a launcher put into groups of
+    // their own: added until no more are found.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const ProcessInfo& process : all) {
+            if (!process.zombie && !inJob.count(process.pid) && inJob.count(process.parent)) {
+                inJob.insert(process.pid);
+                grew = true;
+            }
+        }
+    }
+    for (const ProcessInfo& process : all) {
+        if (inJob.count(process.pid))
+            members.push_back(process);
+    }
+    return members;
+}
+
+std::optional<ProcessInfo> TerminalClaudeGate::claudeOfJob(const TerminalLook& look) const
+{
+    std::vector<ProcessInfo> claudes;
+    for (const ProcessInfo& member : jobProcesses(look)) {
+        // The session's list names no programs: each is read whole.
+        const auto process = terminal_.process(member.pid);
+        if (process && process->sameProcessAs(member) && !process->zombie && terminal_.isClaude(*process))
+            claudes.push_back(*process);
+    }
+    // The outermost claude of the job; then, where it is a launcher of
+    // claude's own (its node fallback), the other program it started. A
+    // child that runs the same program as its parent is a copy of it (a
+    // subshell of a script, a worker), not the one that reads the terminal.
+    const auto program = [](const ProcessInfo& process) {
+        return std::make_pair(process.executable, scriptArgument(process));
+    };
+    std::optional<ProcessInfo> chosen;
+    for (const ProcessInfo& candidate : claudes) {
+        const bool childOfClaude = std::any_of(claudes.begin(), claudes.end(),
+                                               [&](const ProcessInfo& other) { return other.pid == candidate.parent; });
+        if (!childOfClaude && (!chosen || candidate.startTime < chosen->startTime))
+            chosen = candidate;
+    }
+    for (bool deeper = chosen.has_value(); deeper;) {
+        deeper = false;
+        for (const ProcessInfo& child : claudes) {
+            if (child.parent == chosen->pid && program(child) != program(*chosen)) {
+                chosen = child;
+                deeper = true;
+                break;
+            }
+        }
+    }
+    return chosen;
+}
+
 void TerminalClaudeGate::lookForClaude(const TerminalLook& look)
 {
     const auto& fg = look.foreground;
-    const bool jobInFront = fg && fg->processGroup > 0 && fg->processGroup != look.shell && fg->leader
-                            && fg->leader->pid == fg->processGroup;
-    if (!jobInFront) {
-        // The shell has answered the command (its line drawn, or its error
-        // and a new prompt: output since), sits at its prompt and nothing has
-        // come for a moment: the command brought no claude up (not found, or
-        // it ended at once). A job that came and went unchecked ends the wait
-        // too.
-        const bool answered = look.quietMs < now() - claude_.commandAt;
-        const bool settled = answered && shellAtPrompt(look) && look.quietMs >= noClaudeAfterMs;
-        if (settled || claude_.candidate || now() - claude_.commandAt >= appearDeadlineMs) {
-            gateLog(QStringLiteral("claude did not come up after its command"));
-            forgetClaude();
-            claude_.outcome = Claude::Outcome::notStarted;
+    // The person's keys, as long as none has come since the command.
+    if (fg && fg->personBytesElsewhere == claude_.personBytesAtCommand && claude_.personStillUntil)
+        claude_.personStillUntil = terminal_.processClock();
+    const bool personTyped = fg && fg->personBytesElsewhere != claude_.personBytesAtCommand;
+
+    if (!claude_.job) {
+        const bool jobInFront = fg && fg->processGroup > 0 && fg->processGroup != look.shell && fg->leader
+                                && fg->leader->pid == fg->processGroup;
+        if (!jobInFront) {
+            // The shell has answered the command (its line drawn, or its
+            // error and a new prompt: output since), sits at its prompt and
+            // nothing has come for a moment: the command brought no claude up
+            // (not found, or it ended at once).
+            const bool answered = look.quietMs < now() - claude_.commandAt;
+            const bool settled = answered && shellAtPrompt(look) && look.quietMs >= noClaudeAfterMs;
+            if (settled || now() - claude_.commandAt >= appearDeadlineMs)
+                refuseJob(QStringLiteral("claude did not come up after its command"));
+            return;
         }
-        return;
-    }
-    const ProcessInfo& process = *fg->leader;
-    // The shell's own child, not yet turned into the program it runs.
-    const auto shell = terminal_.process(look.shell);
-    if (shell && !shell->executable.empty() && process.executable == shell->executable)
-        return;
-    ClaudeGateClient* c = client();
-    const std::optional<QString> program = c ? c->claudeProgram() : std::nullopt;
-    if (program && runsProgram(process, program->toStdString())) {
-        adopt(process);
-        return;
-    }
-    // Not the program known as claude (or none is known yet): the search
-    // runs again once for it, as claude replaces itself when it updates.
-    if (claude_.candidate && claude_.candidate->sameProcessAs(process)) {
-        if (claude_.searching || !claude_.searchedAgain)
+        const ProcessInfo& leader = *fg->leader;
+        // The command's job: the shell's child, started once the command was
+        // typed, and before any key of the person's could have started one.
+        // Start times are coarse (a hundredth of a second on Linux): a job
+        // that started in the same tick as the person's keys may be theirs.
+        const bool afterCommand = leader.parent == look.shell && leader.startTime >= claude_.commandClock;
+        const bool beforePerson = !personTyped || (claude_.personStillUntil && leader.startTime < *claude_.personStillUntil);
+        if (!afterCommand || !beforePerson) {
+            refuseJob(QStringLiteral("the program in front is not the job of the claude command: ")
+                      + QString::fromStdString(leader.name));
             return;
-        gateLog(QStringLiteral("the program the claude command brought up is not claude: ")
-                + QString::fromStdString(process.name));
-        forgetClaude();
-        claude_.outcome = Claude::Outcome::notStarted;
+        }
+        claude_.job = leader;
+        claude_.jobSeenAt = now();
+    }
+
+    if (const auto claude = claudeOfJob(look)) {
+        adopt(*claude);
         return;
     }
-    claude_.candidate = process;
-    claude_.searchedAgain = false;
-    if (!c)
+    if (jobProcesses(look).empty()) {
+        refuseJob(QStringLiteral("the job of the claude command ended before claude came up"));
         return;
-    claude_.searching = true;
-    QPointer<TerminalClaudeGate> self(this);
-    c->findClaudeProgram([self](std::optional<QString>) {
-        if (!self)
-            return;
-        self->claude_.searching = false;
-        self->claude_.searchedAgain = true;
-        // The next look, on its own turn (the answer may come inside this one).
-        QMetaObject::invokeMethod(self.data(), &TerminalClaudeGate::poll, Qt::QueuedConnection);
-    });
+    }
+    // A program that reads keys as they come and is no claude (a shell, an
+    // interpreter at its own prompt), still for a second: claude will not
+    // come from it. A launcher that is still at work (its terminal in whole
+    // lines) is waited for.
+    const bool jobInFront = fg && fg->processGroup != look.shell && fg->processGroup > 0;
+    const bool readsKeys = jobInFront && !fg->lineMode;
+    if (readsKeys && now() - claude_.jobSeenAt >= noClaudeAfterMs && look.quietMs >= noClaudeAfterMs) {
+        refuseJob(QStringLiteral("the program the claude command brought up is not claude: ")
+                  + QString::fromStdString(fg->leader ? fg->leader->name : claude_.job->name));
+        return;
+    }
+    if (now() - claude_.commandAt >= appearDeadlineMs)
+        refuseJob(QStringLiteral("claude did not come up after its command"));
 }
 
 void TerminalClaudeGate::deliver(const TerminalLook& look, const ClaudeInput& input)
@@ -394,7 +532,7 @@ void TerminalClaudeGate::deliver(const TerminalLook& look, const ClaudeInput& in
     delivery.typedAt = now();
     delivery.discardsBefore = look.foreground ? look.foreground->readerDiscards : 0;
     inputs_.delivery = delivery;
-    terminal_.typeForClaude(bytesForClaude(*text, look.bracketedPaste), claude_.process->group);
+    terminal_.typeForClaude(bytesForClaude(*text, look.bracketedPaste), claude_.process->group, true);
 }
 
 void TerminalClaudeGate::checkDelivery(const TerminalLook& look, bool claudeInFront)
@@ -408,7 +546,11 @@ void TerminalClaudeGate::checkDelivery(const TerminalLook& look, bool claudeInFr
         if (delivery.returnTyped) {
             if (unread == 0) {
                 gateLog(QStringLiteral("typed for claude and read"));
+                const ClaudeInput input = delivery.input;
                 inputs_.delivery.reset();
+                inputs_.sent = Sent{input, delivery.returnAt};
+                if (ClaudeGateClient* c = client())
+                    c->textRead(input);
             }
             return;
         }
@@ -416,8 +558,9 @@ void TerminalClaudeGate::checkDelivery(const TerminalLook& look, bool claudeInFr
         const qint64 since = now() - delivery.typedAt;
         const bool drawnSince = look.quietMs <= since;
         if (unread == 0 && ((drawnSince && look.quietMs >= quietBeforeReturnMs) || since >= returnAnywayMs)) {
-            terminal_.typeForClaude(QByteArrayLiteral("\r"), claude_.process->group);
+            terminal_.typeForClaude(QByteArrayLiteral("\r"), claude_.process->group, false);
             delivery.returnTyped = true;
+            delivery.returnAt = now();
         }
         return;
     }
@@ -451,6 +594,7 @@ void TerminalClaudeGate::poll()
         return;
     }
 
+    trackBoxText(look);
     const bool basicPrompt = fg && fg->processGroup == look.shell && !fg->lineMode && fg->unreadInput == 0;
     line_.promptLooks = basicPrompt ? line_.promptLooks + 1 : 0;
 
@@ -468,6 +612,13 @@ void TerminalClaudeGate::poll()
         } else {
             claudeStopped = current->stopped;
         }
+    }
+    // A launcher of claude's own (its node fallback) starts the real one as
+    // its child a moment later: until the box is drawn, that one is looked for.
+    if (claude_.process && claude_.job && !claude_.reachedBox && !inputs_.delivery) {
+        const auto started = claudeOfJob(look);
+        if (started && started->parent == claude_.process->pid)
+            adopt(*started);
     }
     const bool claudeInFront = claude_.process && fg && fg->processGroup == claude_.process->group;
 
@@ -487,10 +638,10 @@ void TerminalClaudeGate::poll()
 void TerminalClaudeGate::decide(const TerminalLook& look, bool claudeInFront, bool claudeStopped)
 {
     const auto& fg = look.foreground;
-    const bool boxStill = look.screen.isReadyPrompt() && look.quietMs >= quietBeforeTypingMs;
     if (claudeInFront && look.screen.kind == ClaudeScreen::Kind::inputPrompt)
         claude_.reachedBox = true;
-    const bool ready = claudeInFront && boxStill && !fg->lineMode && fg->unreadInput == 0;
+    noteAnswer(look);
+    const bool ready = boxReady(look);
     const bool otherInFront = fg && fg->processGroup > 0 && fg->processGroup != look.shell && !claudeInFront;
     if (otherInFront)
         notice_.otherProgram = fg->leader ? QString::fromStdString(fg->leader->name) : QStringLiteral("?");
@@ -525,12 +676,17 @@ void TerminalClaudeGate::decide(const TerminalLook& look, bool claudeInFront, bo
             notice_.unknownSince = 0;
         else if (notice_.unknownSince == 0)
             notice_.unknownSince = now();
+        const bool unknown = look.screen.kind == ClaudeScreen::Kind::unknown;
+        const bool stillUnknown = unknown && look.quietMs >= unsureWhenStillMs
+                                  && now() - notice_.waitingSince >= unsureWhenStillMs;
         if (look.screen.kind == ClaudeScreen::Kind::question)
             setState(State::question);
+        else if (look.screen.working)
+            setState(State::working);
         else if (look.screen.kind == ClaudeScreen::Kind::inputPrompt && !look.screen.boxEmpty
                  && look.quietMs >= quietBeforeTypingMs)
             setState(State::boxNotEmpty);
-        else if (notice_.unknownSince != 0 && now() - notice_.unknownSince >= unsureAfterMs)
+        else if (stillUnknown || (notice_.unknownSince != 0 && now() - notice_.unknownSince >= unsureAfterMs))
             setState(State::unsure);
         else
             setState(State::waiting);

@@ -5,14 +5,21 @@
 // started, once it has drawn that box, left it empty and gone quiet. Never
 // into the shell, another program, or one of claude's own questions.
 //
-// Who reads: the panel types the `claude` command into the shell, and the job
-// that comes to the front after it is the panel's `claude` only when it runs
-// the program the search finds through the person's login shell (its file,
-// or an interpreter running that file); it is known by its process (and
-// start time) from then on. Anything else in front is another program and
-// gets nothing; a command that brings up no claude ends the wait at once.
-// Its end is watched: what it leaves unread is discarded at once, so the
-// shell never runs it.
+// Who reads: the panel types the `claude` command into the shell, and the
+// shell makes a job of it: a process group of its own, brought to the front.
+// That job is the command's only when the shell started it after the command
+// was typed and before any key of the person's could have started another.
+// People start claude through links, wrapper scripts, shims, `npx`, version
+// managers, aliases and launchers, so the job is followed through `exec`,
+// through wrapper scripts and through the children a launcher starts, until
+// one of its processes is claude by what its install shows (isClaudeProgram:
+// a file of claude's package, or of the native installer's versions): that
+// process is the panel's claude, known by its process (and start time) from
+// then on. A job that reads keys as they come for a second with no claude in
+// it (a shell, a bare interpreter), or any job that began after the
+// command's ended, is another program and gets nothing; a command that
+// brings up no job ends the wait at once. claude's end is watched: what it
+// leaves unread is discarded at once, so the shell never runs it.
 //
 // What it shows: the screen recognition (ClaudeScreen) reads the emulator.
 // At a question (folder trust, the bypass warning, the API key, or any menu
@@ -108,6 +115,7 @@ public:
         notStarted,    // the `claude` command brought no claude up
         shellEnded,    // the terminal's shell has ended
         unsure,        // held: claude is in front, but what it shows is not known
+        working,       // held: claude is at work on something (its working status is up)
     };
     Q_ENUM(State)
 
@@ -124,8 +132,16 @@ public:
     // Waiting this long on a claude that is up but not ready changes the words.
     static constexpr int slowAfterMs = 20000;
     // A screen of claude's that is none of those known this long: the notice
-    // says that Orva cannot tell whether claude is ready.
+    // says that Orva cannot tell whether claude is ready; sooner where that
+    // screen is still (claude waits on the person: its help, a search, a list
+    // of conversations).
     static constexpr int unsureAfterMs = 5000;
+    static constexpr int unsureWhenStillMs = 800;
+    // The person's keys must have been still this long before a text begins,
+    // so that none lands inside it.
+    static constexpr int personStillBeforeTypingMs = 500;
+    // How long the notice says that a press was sent already.
+    static constexpr int alreadySentShowMs = 4000;
     // Once claude has read a text and drawn it, still this long before its
     // carriage return; after the longer bound the return goes all the same.
     static constexpr int quietBeforeReturnMs = 200;
@@ -138,10 +154,16 @@ public:
         std::function<std::optional<ProcessInfo>(pid_t)> process;
         // Every process of a session (processesOfSession by default).
         std::function<std::vector<ProcessInfo>(pid_t)> session;
+        // Whether a process is the claude CLI (isClaudeProgram by default).
+        std::function<bool(const ProcessInfo&)> isClaude;
+        // Now on the clock of process start times (processClockNow by default).
+        std::function<std::uint64_t()> processClock;
         // Types a command line into the shell (the application's bytes).
         std::function<void(const QByteArray&)> typeCommand;
-        // Types bytes for one process group only (LocalProcess::sendTo).
-        std::function<void(const QByteArray&, pid_t)> typeForClaude;
+        // Types bytes for one process group only (LocalProcess::sendTo);
+        // `moreToCome` for a text whose Return follows: the person's keys
+        // wait until that Return has been read.
+        std::function<void(const QByteArray&, pid_t, bool moreToCome)> typeForClaude;
         // Watches the panel's claude (LocalProcess::guardReader).
         std::function<void(pid_t, std::uint64_t)> guardReader;
         // Discards what waits unread (LocalProcess::flushUnreadInput).
@@ -186,7 +208,7 @@ public:
     State state() const { return notice_.state; }
     bool showsNotice() const { return !noticeText().isEmpty(); }
     QString noticeText() const;
-    bool isWaiting() const { return notice_.state == State::waiting; }
+    bool isWaiting() const { return notice_.state == State::waiting || notice_.state == State::working; }
     QString actionText() const;
     QList<ClaudeInput> held() const { return inputs_.held; }
     int heldCount() const { return static_cast<int>(inputs_.held.size()); }
@@ -210,9 +232,10 @@ private:
         // The terminal's count of discards of claude's unread input when the
         // text was typed: a change means it was not read whole.
         std::uint64_t discardsBefore = 0;
-        // Its carriage return has been typed: once nothing waits unread
-        // after it, claude has read the whole input.
+        // Its carriage return has been typed (and when): once nothing waits
+        // unread after it, claude has read the whole input.
         bool returnTyped = false;
+        qint64 returnAt = 0;
     };
 
     // The panel's claude, as far as the gate knows it.
@@ -230,13 +253,20 @@ private:
         Phase phase = Phase::none;
         Outcome outcome = Outcome::none;
         std::optional<ProcessInfo> process;
-        // When the command was typed.
+        // When the command was typed, on the gate's clock and on the clock
+        // of process start times.
         qint64 commandAt = 0;
-        // A process in front after the command that is not the program known
-        // as claude: the search runs again before it is refused.
-        std::optional<ProcessInfo> candidate;
-        bool searching = false;
-        bool searchedAgain = false;
+        std::uint64_t commandClock = 0;
+        // The person's keys since the command: how many had reached the
+        // terminal then, and the last moment (process clock) they were
+        // seen still that many. A job that started after the person typed
+        // may be the person's own command, not Orva's.
+        std::uint64_t personBytesAtCommand = 0;
+        std::optional<std::uint64_t> personStillUntil;
+        // The job the command began (its group's leader, as the shell made
+        // it), and since when the gate has seen it.
+        std::optional<ProcessInfo> job;
+        qint64 jobSeenAt = 0;
         // Its box was drawn (the person may be typing in it already): past
         // its questions.
         bool reachedBox = false;
@@ -260,10 +290,19 @@ private:
         int promptLooks = 0;
     };
 
+    // An input claude has read, until it has answered: the same press again
+    // meanwhile is not a second message. What claude draws after its
+    // carriage return is its answer.
+    struct Sent {
+        ClaudeInput input;
+        qint64 returnAt = 0;
+    };
+
     // What waits to be typed.
     struct Inputs {
         QList<ClaudeInput> held;
         std::optional<Delivery> delivery;
+        std::optional<Sent> sent;
         // The model, or the person, asked for claude to be started once the
         // shell is ready.
         bool wantStart = false;
@@ -280,6 +319,14 @@ private:
         qint64 unknownSince = 0;
         // The keyboard was given to the terminal for the question now up.
         bool keyboardMoved = false;
+        // The text in claude's box as last seen, and whether it came with no
+        // key of the person's (claude's own, drawn plain where NO_COLOR is
+        // set): the person's count of bytes at the look before it came.
+        std::string boxText;
+        bool boxTextIsClaudes = false;
+        std::uint64_t personBytesLastLook = 0;
+        // When a press was found sent already (0: none lately).
+        qint64 alreadySentAt = 0;
         // What the panel was last told.
         QString publishedText;
         QString publishedAction;
@@ -298,11 +345,26 @@ private:
     void deliver(const TerminalLook& look, const ClaudeInput& input);
     void checkDelivery(const TerminalLook& look, bool claudeInFront);
     void lookForClaude(const TerminalLook& look);
+    // The processes of the command's job: its group's, and those its
+    // launchers started in groups of their own.
+    std::vector<ProcessInfo> jobProcesses(const TerminalLook& look) const;
+    // The claude of the job: the outermost of its processes that is claude,
+    // or the other claude program that one started (a launcher of claude's
+    // own runs the real one as its child); none while there is none.
+    std::optional<ProcessInfo> claudeOfJob(const TerminalLook& look) const;
+    void refuseJob(const QString& why);
     void adopt(const ProcessInfo& process);
     void decide(const TerminalLook& look, bool claudeInFront, bool claudeStopped);
     void startClaude(const TerminalLook& look);
     bool shellAtPrompt(const TerminalLook& look) const;
     bool lineKnownEmpty(const TerminalLook& look) const;
+    // claude's box ready for a text now: drawn empty and still, claude in
+    // front reading keys as they come, nothing unread, the person's keys still.
+    bool boxReady(const TerminalLook& look) const;
+    // Forgets the input sent once claude has answered it (its ready box,
+    // not at work, drawn since the input's carriage return).
+    void noteAnswer(const TerminalLook& look);
+    void trackBoxText(const TerminalLook& look);
     bool claudeIsOnlyJob(const TerminalLook& look) const;
     void forgetClaude();
 

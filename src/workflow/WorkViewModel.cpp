@@ -186,33 +186,20 @@ std::optional<QString> WorkViewModel::textToType(const ClaudeInput& input)
         logPromptFileMissing();
         return std::nullopt;
     }
+    if (input.kind == ClaudeInput::Kind::startWork)
+        return startOfWorkInstruction() + *path;
+    return forceShowAsPlanned_ ? startOfWorkInstruction() + *path + QLatin1Char('\n') + input.prompt : input.prompt;
+}
+
+void WorkViewModel::textRead(const ClaudeInput& input)
+{
+    // What was read carried the instruction (a start of work always does;
+    // a prompt while one was due): no longer due.
+    setForceShowAsPlanned(false);
     if (input.kind == ClaudeInput::Kind::startWork) {
-        setForceShowAsPlanned(false);
         UserDefaults::setBool(kHasLaunchedBefore, true);
         setHasLaunchedBefore(true);
-        return startOfWorkInstruction() + *path;
     }
-    const QString text =
-        forceShowAsPlanned_ ? startOfWorkInstruction() + *path + QLatin1Char('\n') + input.prompt : input.prompt;
-    setForceShowAsPlanned(false);
-    return text;
-}
-
-std::optional<QString> WorkViewModel::claudeProgram() const
-{
-    if (!claudeProcessService_.hasExecutable())
-        return std::nullopt;
-    return claudeProcessService_.claudeExecutablePath();
-}
-
-void WorkViewModel::findClaudeProgram(std::function<void(std::optional<QString>)> found)
-{
-    claudeProcessService_.findExecutableAgain(
-        [found = std::move(found)](const QString& path) {
-            if (found)
-                found(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
-        },
-        this);
 }
 
 void WorkViewModel::type(const ClaudeInput& input)
@@ -223,8 +210,10 @@ void WorkViewModel::type(const ClaudeInput& input)
         claudeInputGate_->submit(input);
         return;
     }
-    if (const auto text = textToType(input))
+    if (const auto text = textToType(input)) {
         nativeTerminalService_.sendCommand(*text);
+        textRead(input);
+    }
 }
 
 bool WorkViewModel::startShell(QObject* terminalView)

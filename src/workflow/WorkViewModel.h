@@ -101,14 +101,14 @@ public:
     // Forgets the gate, but only while it is this one.
     void clearClaudeInputGate(ClaudeInputGate* gate) override;
     // The start-of-work instruction with the guide's path, or the prompt
-    // after it where one is due (else alone); taken as typed: work counts as
-    // started, no instruction is due any more. None without a container.
+    // after it where one is due (else alone). None without a container.
     std::optional<QString> textToType(const ClaudeInput& input) override;
+    // Once claude has read it whole: work counts as started, no instruction
+    // is due any more.
+    void textRead(const ClaudeInput& input) override;
     // The gate has started a new `claude` in the terminal: it has not read
     // the guide, so the next prompt carries the start-of-work instruction.
     void claudeStartedAgain() override;
-    std::optional<QString> claudeProgram() const override;
-    void findClaudeProgram(std::function<void(std::optional<QString>)> found) override;
     Q_INVOKABLE void clearSelectedTask() { setSelectedTask(std::nullopt); }
 
     AppGroupMonitorService& appGroupMonitorService() const { return appGroupMonitorService_; }

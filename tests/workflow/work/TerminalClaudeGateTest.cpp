@@ -25,20 +25,23 @@ using Question = ClaudeScreen::Question;
 constexpr pid_t kShell = 100;
 constexpr pid_t kClaude = 200;
 constexpr pid_t kOther = 300;
-// The program the search finds as claude; what the claude of these
-// sequences runs.
+constexpr pid_t kLauncher = 400;
+// What the claude of these sequences runs: the one program taken for claude.
 const char* const kClaudeProgram = "/opt/claude/bin/claude";
+constexpr std::uint64_t kNeverTyped = 1000000;
 
 // A terminal as the gate sees it, changed by the steps of a sequence.
 struct World {
     bool shellRunning = true;
     ForegroundReader fg{kShell, false, 0, 0, 0, std::nullopt};
     ClaudeScreen screen;
-    // The stepped clock, and when output last came.
+    // The stepped clock, when output last came, and when the person last typed.
     const qint64* clock = nullptr;
     qint64 lastOutput = -100000;
+    std::optional<qint64> lastPersonKey;
+    // The group the panel's claude runs in (its launcher's, where one starts it).
+    pid_t claudeGroup = kClaude;
     std::map<pid_t, ProcessInfo> processes;
-    std::uint64_t nextStart = 1;
 
     QList<QByteArray> commands;
     // What the gate typed for a group, and the group.
@@ -56,6 +59,7 @@ struct World {
         look.shell = kShell;
         if (shellRunning) {
             ForegroundReader reader = fg;
+            reader.personQuietMs = lastPersonKey ? *clock - *lastPersonKey : kNeverTyped;
             const auto leader = processes.find(fg.processGroup);
             if (leader != processes.end())
                 reader.leader = leader->second;
@@ -87,8 +91,10 @@ struct World {
         port.look = [this] { return look(); };
         port.process = [this](pid_t pid) { return process(pid); };
         port.session = [this](pid_t) { return session(); };
+        port.isClaude = [](const ProcessInfo& process) { return process.executable == kClaudeProgram; };
+        port.processClock = [this] { return static_cast<std::uint64_t>(*clock); };
         port.typeCommand = [this](const QByteArray& command) { commands << command; };
-        port.typeForClaude = [this](const QByteArray& bytes, pid_t group) {
+        port.typeForClaude = [this](const QByteArray& bytes, pid_t group, bool) {
             typed << bytes;
             typedFor << group;
         };
@@ -98,14 +104,16 @@ struct World {
         port.focusTerminal = [this] { ++focusMoves; };
         return port;
     }
-    void addProcess(pid_t pid, const char* name, std::string executable = {})
+    // A process started now: its own group's leader, the shell's child,
+    // unless a launcher of the job starts it.
+    void addProcess(pid_t pid, const char* name, std::string executable = {}, pid_t launcher = 0)
     {
         ProcessInfo info;
         info.pid = pid;
-        info.group = pid;
-        info.parent = kShell;
+        info.group = launcher ? launcher : pid;
+        info.parent = launcher ? launcher : kShell;
         info.session = kShell;
-        info.startTime = nextStart++;
+        info.startTime = static_cast<std::uint64_t>(*clock);
         info.name = name;
         info.executable = executable.empty() ? std::string("/usr/bin/") + name : executable;
         info.arguments = {info.executable};
@@ -128,7 +136,10 @@ struct Step {
         claudeComes,     // the job typed comes to the front (raw, nothing drawn yet)
         claudeReady,     // its empty box drawn, then still
         claudeAsks,      // a question drawn (n: the Question)
-        claudeBox,       // the box holds the person's text
+        claudeBox,       // the person types into claude's box: it holds their text
+        claudeLeavesText, // claude draws text of its own into its box (plain, as where NO_COLOR is set)
+        claudeWorks,     // claude at work: its working status over an empty box, redrawn
+        personKey,       // a key of the person's reaches claude (its box unchanged)
         claudeBusy,      // drawing (output keeps coming)
         claudeReads,     // the carriage return has come, and what was typed is read
         otherBackground, // a job of the person's, not in front
@@ -149,7 +160,7 @@ struct Step {
         act,             // the notice's button
         shellAsks,       // the model's half second after the shell start
         impostorComes,   // the command brings up a program that is not claude
-        claudeUpdated,   // the program known as claude is found elsewhere by a new search
+        launcherComes,   // the command's job is a launcher that runs claude as its child
     };
     Op op;
     int n = 0;
@@ -172,25 +183,15 @@ struct CountingChannel : NativeTerminalDelegate {
     void forwardBytes(std::span<const std::uint8_t>) override { ++received; }
 };
 
-// The work model as the gate reaches it, but for the search for claude: the
-// program is known at once, or only after a search (counted).
+// The work model as the gate reaches it.
 struct Client : ClaudeGateClient {
     explicit Client(WorkViewModel& model) : model(model) {}
     void setClaudeInputGate(ClaudeInputGate* gate) override { model.setClaudeInputGate(gate); }
     void clearClaudeInputGate(ClaudeInputGate* gate) override { model.clearClaudeInputGate(gate); }
     std::optional<QString> textToType(const ClaudeInput& input) override { return model.textToType(input); }
+    void textRead(const ClaudeInput& input) override { model.textRead(input); }
     void claudeStartedAgain() override { model.claudeStartedAgain(); }
-    std::optional<QString> claudeProgram() const override { return known; }
-    void findClaudeProgram(std::function<void(std::optional<QString>)> found) override
-    {
-        ++searches;
-        known = afterSearch;
-        found(known);
-    }
     WorkViewModel& model;
-    std::optional<QString> known = QString::fromLatin1(kClaudeProgram);
-    std::optional<QString> afterSearch = QString::fromLatin1(kClaudeProgram);
-    int searches = 0;
 };
 
 class TerminalClaudeGateTest : public ::testing::Test, protected WorkServicesMachine {
@@ -229,6 +230,10 @@ struct Row {
     QStringList commands;
     State state;
     int held = 0;
+    // Words the notice holds at the end (none: not checked).
+    QString notice = {};
+    // Work was started in an earlier run: the first prompt carries the instruction.
+    bool launchedBefore = false;
 };
 
 QString commandName(const QByteArray& command)
@@ -263,7 +268,7 @@ TEST_F(TerminalClaudeGateTest, Sequences)
          {prompt, asks, looks(4), comes, looks(1), start, looks(20), ready, looks(s), reads, looks(8)},
          {{Typed::startOfWork}}, {"claude"}, State::idle},
         {"drawn but still changing: nothing typed yet",
-         {prompt, asks, looks(4), comes, looks(1), start, ready, step(Step::claudeBusy), looks(20)},
+         {prompt, asks, looks(4), comes, looks(1), start, ready, step(Step::claudeBusy), looks(10)},
          {}, {"claude"}, State::waiting, 1},
         {"the trust question, then the bypass warning: nothing typed until the box",
          {prompt, asks, looks(4), comes, looks(1), start, asking(Question::folderTrust), looks(10),
@@ -289,7 +294,8 @@ TEST_F(TerminalClaudeGateTest, Sequences)
         {"the person's unsent text in the box: waited for",
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), step(Step::claudeBox), verdict(approval, 1),
           looks(10)},
-         {}, {"claude"}, State::boxNotEmpty, 1},
+         {}, {"claude"}, State::boxNotEmpty, 1,
+         QStringLiteral("claude 입력창에 보내지 않은 글이 있어요. 그 글을 보내거나 지우면 이어서 보낼게요.")},
         {"claude quit after its box was ready: started again where the line is empty, instruction first",
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), exits, prompt, looks(2), verdict(approval, 1),
           looks(4), comes, looks(1), ready, looks(s), reads, looks(8)},
@@ -338,7 +344,8 @@ TEST_F(TerminalClaudeGateTest, Sequences)
          {{Typed::plain, approval}, {Typed::startOfWork}}, {"claude"}, State::idle},
         {"the same press while the first is on its way: once",
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), verdict(approval, 1), verdict(approval, 1), reads,
-          looks(3), step(Step::claudeBusy), looks(3), ready, looks(still * 2)},
+          looks(3), step(Step::claudeBusy), looks(3), ready, looks(still * 2),
+          step(Step::wait, TerminalClaudeGate::alreadySentShowMs), looks(1)},
          {{Typed::plain, approval}}, {"claude"}, State::idle},
         {"claude ends with the input unread: discarded, held again, the line no longer known empty",
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), verdict(approval, 1), step(Step::unread, 30),
@@ -389,9 +396,47 @@ TEST_F(TerminalClaudeGateTest, Sequences)
          {prompt, asks, looks(4), step(Step::impostorComes), verdict(approval, 1), looks(40),
           step(Step::otherLeaves), prompt, looks(25)},
          {}, {"claude"}, State::notStarted, 1},
-        {"claude updated itself since it was found: found again, taken for claude",
-         {prompt, step(Step::claudeUpdated), asks, looks(4), comes, looks(1), ready, looks(s), start, reads, looks(8)},
+        {"claude run by a launcher, as its child in the launcher's job: found there, typed for",
+         {prompt, asks, looks(4), step(Step::launcherComes), looks(2), ready, looks(s), start, reads, looks(8)},
          {{Typed::startOfWork}}, {"claude"}, State::idle},
+        {"the command's job failed unseen; the claude the person then starts is not taken",
+         {prompt, asks, looks(4), verdict(approval, 1), step(Step::personTypes, 7), looks(8), comes, looks(3), ready,
+          looks(s)},
+         {}, {"claude"}, State::otherProgram, 1},
+        {"claude at work over an empty box: held, said, nothing reaches its queue",
+         {prompt, asks, looks(4), comes, looks(1), ready, looks(s), step(Step::claudeWorks), verdict(approval, 1),
+          looks(20), step(Step::claudeWorks), looks(20)},
+         {}, {"claude"}, State::working, 1, QStringLiteral("claude가 작업 중이에요. 작업이 끝나면 이어서 보낼게요.")},
+        {"and typed once claude is done",
+         {prompt, asks, looks(4), comes, looks(1), ready, looks(s), step(Step::claudeWorks), verdict(approval, 1),
+          looks(20), ready, looks(s), reads, looks(8)},
+         {{Typed::plain, approval}}, {"claude"}, State::idle},
+        {"the same press after claude read it, while it works on it: not a second message, said",
+         {prompt, asks, looks(4), comes, looks(1), ready, looks(s), start, reads, step(Step::claudeWorks), looks(8),
+          start, looks(2)},
+         {{Typed::startOfWork}}, {"claude"}, State::idle, 0,
+         QStringLiteral("같은 내용을 이미 보냈어요. claude가 답할 때까지 기다려 주세요.")},
+        {"the same press once claude has answered: a new message",
+         {prompt, asks, looks(4), comes, looks(1), ready, looks(s), start, reads, step(Step::claudeWorks), looks(8),
+          ready, looks(s), start, reads, looks(8)},
+         {{Typed::startOfWork}, {Typed::startOfWork}}, {"claude"}, State::idle},
+        {"another press while claude works on the first: held for it",
+         {prompt, asks, looks(4), comes, looks(1), ready, looks(s), start, reads, step(Step::claudeWorks), looks(8),
+          verdict(approval, 1), looks(4), ready, looks(s), reads, looks(8)},
+         {{Typed::startOfWork}, {Typed::plain, approval}}, {"claude"}, State::idle},
+        {"a text cut short and typed again carries the instruction the first one did",
+         {prompt, asks, looks(4), comes, looks(1), ready, looks(s), verdict(approval, 1), step(Step::textCut),
+          looks(1), reads, looks(8)},
+         {{Typed::withInstruction, approval}, {Typed::withInstruction, approval}}, {"claude"}, State::idle, 0, {}, true},
+        {"text claude left in its box by itself: the notice names /clear",
+         {prompt, asks, looks(4), comes, looks(1), ready, looks(s), step(Step::claudeLeavesText), looks(2),
+          verdict(approval, 1), looks(10)},
+         {}, {"claude"}, State::boxNotEmpty, 1,
+         QStringLiteral("claude 입력창에 claude가 남긴 글이 있어요. 터미널에서 /clear를 입력해 지우면 이어서 보낼게요.")},
+        {"a still screen that is neither the box nor a question: said within a second",
+         {prompt, asks, looks(4), comes, looks(1), ready, looks(s), step(Step::claudeBusy), verdict(approval, 1),
+          looks(19)},
+         {}, {"claude"}, State::unsure, 1},
         {"a slow start: a screen not known for 5 s is said to be one",
          {prompt, asks, looks(4), comes, looks(1), start, step(Step::wait, TerminalClaudeGate::unsureAfterMs), looks(1)},
          {}, {"claude"}, State::unsure, 1},
@@ -403,6 +448,7 @@ TEST_F(TerminalClaudeGateTest, Sequences)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         World world;
+        UserDefaults::setBool(QStringLiteral("hasLaunchedBefore"), row.launchedBefore);
         WorkViewModel model(services);
         Client client(model);
         const QString guide = *model.promptFilePath();
@@ -433,7 +479,7 @@ TEST_F(TerminalClaudeGateTest, Sequences)
                 if (!world.processes.count(kClaude))
                     world.addProcess(kClaude, "claude", kClaudeProgram);
                 world.processes[kClaude].stopped = false;
-                world.fg.processGroup = kClaude;
+                world.fg.processGroup = world.claudeGroup;
                 world.fg.lineMode = false;
                 world.screen = {};
                 world.drawn();
@@ -447,7 +493,31 @@ TEST_F(TerminalClaudeGateTest, Sequences)
                 world.drawn();
                 break;
             case Step::claudeBox:
+                world.fg.personBytes += 4;
+                world.lastPersonKey = clock;
                 world.screen = ClaudeScreen{ClaudeScreen::Kind::inputPrompt, Question::none, "half", false};
+                world.drawn();
+                break;
+            case Step::claudeLeavesText:
+                world.screen = ClaudeScreen{ClaudeScreen::Kind::inputPrompt, Question::none, "Once fixed, resend your message", false};
+                world.drawn();
+                break;
+            case Step::claudeWorks:
+                world.screen = readyBox();
+                world.screen.working = true;
+                world.drawn();
+                break;
+            case Step::personKey:
+                world.fg.personBytes += 1;
+                world.lastPersonKey = clock;
+                break;
+            case Step::launcherComes:
+                world.addProcess(kLauncher, "caffeinate");
+                world.addProcess(kClaude, "claude", kClaudeProgram, kLauncher);
+                world.claudeGroup = kLauncher;
+                world.fg.processGroup = kLauncher;
+                world.fg.lineMode = false;
+                world.screen = {};
                 world.drawn();
                 break;
             case Step::claudeBusy:
@@ -464,6 +534,7 @@ TEST_F(TerminalClaudeGateTest, Sequences)
                 break;
             case Step::claudeExits:
                 world.processes.erase(kClaude);
+                world.processes.erase(kLauncher);
                 gate.readerGone(kClaude);
                 world.fg.processGroup = kShell;
                 world.fg.unreadInput = 0;
@@ -479,6 +550,7 @@ TEST_F(TerminalClaudeGateTest, Sequences)
             case Step::personTypes:
                 world.fg.personBytes += static_cast<std::uint64_t>(s.n);
                 world.fg.personBytesElsewhere += static_cast<std::uint64_t>(s.n);
+                world.lastPersonKey = clock;
                 break;
             case Step::shellSilent:
                 world.fg.personBytesAnswered = false;
@@ -534,9 +606,6 @@ TEST_F(TerminalClaudeGateTest, Sequences)
                 world.screen = {};
                 world.drawn();
                 break;
-            case Step::claudeUpdated:
-                client.known = QStringLiteral("/opt/claude/versions/old/claude");
-                break;
             }
             // What the gate asked for on a turn of its own (a search's answer).
             QCoreApplication::processEvents();
@@ -557,14 +626,17 @@ TEST_F(TerminalClaudeGateTest, Sequences)
         EXPECT_EQ(commands, row.commands);
         EXPECT_EQ(gate.state(), row.state) << gate.noticeText().toStdString();
         EXPECT_EQ(gate.heldCount(), row.held);
+        if (!row.notice.isEmpty()) {
+            EXPECT_EQ(gate.noticeText(), row.notice);
+        }
         // Nothing waits: no looks on a clock (claude idle at its box costs nothing).
-        if (row.state == State::idle) {
+        if (row.state == State::idle && row.notice.isEmpty()) {
             EXPECT_FALSE(gate.isWatching());
         }
         // Every byte for claude went to the panel's claude; a carriage return
         // only ever after its text, and the last text's once all is done.
         for (const pid_t group : world.typedFor)
-            EXPECT_EQ(group, kClaude);
+            EXPECT_EQ(group, world.claudeGroup);
         // Only claude was ever watched as claude.
         for (const pid_t guarded : world.guarded)
             EXPECT_EQ(guarded, kClaude);
@@ -579,7 +651,7 @@ TEST_F(TerminalClaudeGateTest, Sequences)
         // Work counts as started only once its instruction was typed.
         const bool workStarted = std::any_of(row.typed.begin(), row.typed.end(),
                                              [](const Typed& t) { return t.form == Typed::startOfWork; });
-        EXPECT_EQ(model.hasLaunchedBefore(), workStarted);
+        EXPECT_EQ(model.hasLaunchedBefore(), workStarted || row.launchedBefore);
         UserDefaults::setBool(QStringLiteral("hasLaunchedBefore"), false);
     }
 }
@@ -685,6 +757,46 @@ TEST_F(TerminalClaudeGateTest, TheNoticeTheButtonAndTheKeyboard)
     EXPECT_EQ(model.claudeInputGate(), nullptr);
 }
 
+// A text begins only once the person's keys have been still for a moment:
+// none of theirs lands inside it.
+TEST_F(TerminalClaudeGateTest, ThePersonsKeysComeFirst)
+{
+    World world;
+    WorkViewModel model(services);
+    Client client(model);
+    qint64 clock = 0;
+    world.clock = &clock;
+    TerminalClaudeGate gate(&client, world.port());
+    gate.setClock([&] { return clock; });
+    auto looks = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            clock += TerminalClaudeGate::pollIntervalMs;
+            gate.poll();
+        }
+    };
+    gate.startClaudeWhenReady();
+    looks(4);
+    ASSERT_EQ(world.commands.size(), 1);
+    world.addProcess(kClaude, "claude", kClaudeProgram);
+    world.fg.processGroup = kClaude;
+    world.screen = readyBox();
+    world.drawn();
+    looks(10);
+    // A key of the person's, then the press: held while the keys go on.
+    for (int key = 0; key < 6; ++key) {
+        world.fg.personBytes += 1;
+        world.lastPersonKey = clock;
+        if (key == 0)
+            model.sendPrompt(QStringLiteral("approve"), 1);
+        looks(2);
+        EXPECT_TRUE(world.typed.isEmpty()) << "typed " << (clock - *world.lastPersonKey) << " ms after a key";
+    }
+    EXPECT_EQ(gate.state(), State::waiting);
+    looks(TerminalClaudeGate::personStillBeforeTypingMs / TerminalClaudeGate::pollIntervalMs + 1);
+    ASSERT_EQ(world.typed.size(), 1);
+    EXPECT_GE(clock - *world.lastPersonKey, TerminalClaudeGate::personStillBeforeTypingMs);
+}
+
 // The notice's words follow time and what claude shows, and the panel is
 // told each time they change, also where the state stays the same.
 TEST_F(TerminalClaudeGateTest, TheWordsFollowTime)
@@ -727,11 +839,12 @@ TEST_F(TerminalClaudeGateTest, TheWordsFollowTime)
     EXPECT_EQ(gate.noticeText(), slow) << "the 20 s words at 20 s";
     EXPECT_EQ(told.count(slow), 1);
 
-    // A screen of claude's that is none known: after 5 s, said so plainly.
+    // A screen of claude's that is none known and keeps changing: after 5 s,
+    // said so plainly.
     world.screen = {};
-    looksFor(TerminalClaudeGate::unsureAfterMs - 500, false);
+    looksFor(TerminalClaudeGate::unsureAfterMs - 500, true);
     EXPECT_NE(gate.noticeText(), unsure);
-    looksFor(1000, false);
+    looksFor(1000, true);
     EXPECT_EQ(gate.state(), State::unsure);
     EXPECT_EQ(gate.noticeText(), unsure);
     EXPECT_FALSE(gate.isWaiting());

@@ -400,13 +400,23 @@ TEST_F(WorkViewModelTest, WithAGateInputsGoToItAndTheirTextIsComposedWhenTyped)
     EXPECT_TRUE(model.forceShowAsPlanned());
 
     // The gate asks for each text as it types it: the instruction first
-    // while one is due, and work counts as started once its instruction goes.
-    EXPECT_EQ(model.textToType(ClaudeInput::withPrompt(QStringLiteral("승인"))),
-              WorkViewModel::startOfWorkInstruction() + guidePath() + QStringLiteral("\n승인"));
+    // while one is due. Asking changes nothing (a text cut short is typed
+    // again the same); once claude has read it, the instruction is no
+    // longer due, and work counts as started once its instruction is read.
+    const QString withInstruction = WorkViewModel::startOfWorkInstruction() + guidePath() + QStringLiteral("\n승인");
+    EXPECT_EQ(model.textToType(ClaudeInput::withPrompt(QStringLiteral("승인"))), withInstruction);
+    EXPECT_EQ(model.textToType(ClaudeInput::withPrompt(QStringLiteral("승인"))), withInstruction);
+    EXPECT_TRUE(model.forceShowAsPlanned());
+    model.textRead(ClaudeInput::withPrompt(QStringLiteral("승인")));
     EXPECT_FALSE(model.forceShowAsPlanned());
     EXPECT_EQ(model.textToType(ClaudeInput::withPrompt(QStringLiteral("승인"), 7)), QStringLiteral("승인"));
-    EXPECT_EQ(model.textToType(ClaudeInput::startWork()), WorkViewModel::startOfWorkInstruction() + guidePath());
-    EXPECT_TRUE(model.hasLaunchedBefore());
+    UserDefaults::setBool(QStringLiteral("hasLaunchedBefore"), false);
+    WorkViewModel fresh(services);
+    EXPECT_EQ(fresh.textToType(ClaudeInput::startWork()), WorkViewModel::startOfWorkInstruction() + guidePath());
+    EXPECT_FALSE(fresh.hasLaunchedBefore()) << "work started before its instruction was read";
+    fresh.textRead(ClaudeInput::startWork());
+    EXPECT_TRUE(fresh.hasLaunchedBefore());
+    EXPECT_TRUE(UserDefaults::boolValue(QStringLiteral("hasLaunchedBefore"), false));
     EXPECT_TRUE(channel.received.isEmpty()) << "nothing goes through the channel while a gate is in place";
 
     // Another gate took over: clearing the old one leaves the new one.

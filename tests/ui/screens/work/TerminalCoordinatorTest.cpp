@@ -94,10 +94,10 @@ TEST_F(TerminalCoordinatorTest, WithAGateNothingFromTheChannelReachesTheShell)
         look.foreground = view.process().foregroundReader();
         return look;
     };
-    port.typeForClaude = [&](const QByteArray& bytes, pid_t group) {
+    port.typeForClaude = [&](const QByteArray& bytes, pid_t group, bool moreToCome) {
         view.sendTo(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                                   static_cast<std::size_t>(bytes.size())),
-                    group);
+                    group, moreToCome);
     };
     TerminalClaudeGate gate(&model, port);
     ASSERT_EQ(model.claudeInputGate(), &gate);

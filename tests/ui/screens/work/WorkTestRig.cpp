@@ -245,6 +245,25 @@ QString WorkTestRig::useRealClaude() const
     return claude;
 }
 
+QString WorkTestRig::useRealClaudeThroughWrapper() const
+{
+    const QString claude = useRealClaude();
+    if (claude.isEmpty())
+        return {};
+    const QString folder = qEnvironmentVariable("HOME") + QStringLiteral("/.claude/local");
+    const QString wrapper = folder + QStringLiteral("/claude");
+    QDir().mkpath(folder);
+    QFile script(wrapper);
+    if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    script.write("#!/bin/bash\nexec \"" + claude.toUtf8() + "\" \"$@\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner | QFile::ExeUser);
+    qputenv("PATH", (folder + QLatin1Char(':') + qEnvironmentVariable("PATH")).toUtf8());
+    qputenv("FAKE_SHELL_WHICH", wrapper.toUtf8());
+    return wrapper;
+}
+
 QStringList WorkTestRig::realClaudeMessages() const
 {
     struct Message {

@@ -80,6 +80,10 @@ public:
     // permissions flag to root otherwise). Its path, or "" when it is not
     // installed.
     Q_INVOKABLE QString useRealClaude() const;
+    // The same claude behind a wrapper script that execs it, as the local
+    // installer's ~/.claude/local/claude is: the script is the `claude` the
+    // terminals and the search find. Its path, or "" without the CLI.
+    Q_INVOKABLE QString useRealClaudeThroughWrapper() const;
     // Every message the person's side typed into the real claude, as its
     // session transcripts under ~/.claude/projects keep them, oldest first.
     Q_INVOKABLE QStringList realClaudeMessages() const;

@@ -172,4 +172,41 @@ TestCase {
         panel.destroy()
         tryVerify(() => rig.childProcesses().length === 0, deadline, rig.childProcesses().join(", "))
     }
+
+    // The same claude behind a wrapper script that execs it (the local
+    // installer's ~/.claude/local/claude has that shape): the start of work
+    // and an approval reach it once each, byte for byte.
+    function test_theRealClaudeBehindAWrapperScript() {
+        if (rig.useRealClaudeThroughWrapper() === "")
+            skip("the claude CLI is not installed in the build folder (./test.sh installs it with npm): skipped")
+        helpers.setBoolDefault("hasLaunchedBefore", false)
+        const before = rig.realClaudeMessages().length
+        const model = rig.createWorkViewModel()
+        rig.chooseFolder(helpers.rootPath + "/Projects/Wrapped App")
+        const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
+        const gate = panel.wrapper.claudeGate
+        const view = panel.wrapper.terminalView
+        terminal = view
+        shownGate = gate
+        const instruction = "    아래 경로의 명세서를 기반으로 개발을 진행하세요.\n    " + model.promptFilePathText()
+
+        tryVerify(() => screenHolds(view, "Yes, I trust this folder"), deadline, rig.screenText(view))
+        model.startWork()
+        tryCompare(gate, "noticeText", asking, deadline)
+        answer(view, "Yes, I trust this folder")
+        // The bypass warning, where this home has not accepted it yet.
+        tryVerify(() => screenHolds(view, "Bypass Permissions mode") || rig.realClaudeMessages().length > before,
+                  deadline, rig.screenText(view))
+        if (screenHolds(view, "Bypass Permissions mode"))
+            answer(view, "Yes, I accept")
+        waitForMessages(before + 1, "the start of work")
+        compare(rig.realClaudeMessages()[before], instruction)
+        tryVerify(() => screenHolds(view, "Please run /login"), deadline, rig.screenText(view))
+        verdictFor(8, "감싼 claude").submit(model)
+        waitForMessages(before + 2, "the approval")
+        compare(rig.realClaudeMessages()[before + 1], approval)
+        tryVerify(() => !gate.showsNotice && gate.heldCount === 0, deadline, gate.noticeText)
+        panel.destroy()
+        tryVerify(() => rig.childProcesses().length === 0, deadline, rig.childProcesses().join(", "))
+    }
 }

@@ -1,0 +1,473 @@
+// claude however the person installed it: an interactive zsh in a real
+// terminal, the gate's `claude` command typed into it, and `claude` behind
+// each shape people have (npm's link, wrapper scripts with and without exec,
+// a shim, a node launcher as npx has, a version manager's shim, the package's
+// node fallback, an alias or a function in .zshrc, a launcher that runs claude
+// as its child, the native installer's link to a version an update replaces).
+// The fake claude, laid out as npm installs the real package, stands behind
+// each; the real CLI too where ORVA_REAL_CLAUDE names it (./test.sh installs
+// it into the build folder), its questions answered as a person would. Every
+// shape gets its text once, byte for byte; every program that is not claude
+// (a link to bash, a script ending in a shell or a bare interpreter, a
+// program that names claude's file, a claude the person starts after the
+// command's job failed) gets nothing.
+#include "fakes/FakeCalls.h"
+#include "support/Waiting.h"
+#include "terminal/LocalProcessTerminalView.h"
+#include "terminal/core/ScreenText.h"
+#include "workflow/ClaudeGateTerminal.h"
+#include "workflow/TerminalClaudeGate.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+#include <unistd.h>
+
+
+namespace orva::test {
+namespace {
+
+using State = TerminalClaudeGate::State;
+
+// The work model as far as the gate needs it: a text of its own.
+struct Client : ClaudeGateClient {
+    void setClaudeInputGate(ClaudeInputGate*) override {}
+    void clearClaudeInputGate(ClaudeInputGate*) override {}
+    std::optional<QString> textToType(const ClaudeInput& input) override { return input.prompt; }
+    void textRead(const ClaudeInput&) override { ++read; }
+    void claudeStartedAgain() override {}
+    int read = 0;
+};
+
+// The claude behind the shapes: its program file in its package, the
+// package's folder, and whether it is the real CLI.
+struct Claude {
+    QString program;
+    QString package;
+    bool real = false;
+};
+
+Claude fakeClaude()
+{
+    return {QFileInfo(fakesBinDir() + QStringLiteral("/../claude-code/bin/claude")).canonicalFilePath(),
+            QFileInfo(fakesBinDir() + QStringLiteral("/../claude-code")).canonicalFilePath(), false};
+}
+
+// npm's link, followed to the program in the package (bin/claude.exe).
+std::optional<Claude> realClaude()
+{
+    const QString link = qEnvironmentVariable("ORVA_REAL_CLAUDE");
+    const QString program = link.isEmpty() ? QString() : QFileInfo(link).canonicalFilePath();
+    if (program.isEmpty() || !QFileInfo(program).isExecutable())
+        return std::nullopt;
+    QDir package = QFileInfo(program).dir();
+    while (!QFileInfo::exists(package.filePath(QStringLiteral("package.json"))) && package.cdUp()) {
+    }
+    return Claude{program, package.path(), true};
+}
+
+// The messages the real claude was sent, as its transcripts keep them.
+QStringList realClaudeMessages(const QString& home)
+{
+    QStringList texts;
+    const QDir projects(home + QStringLiteral("/.claude/projects"));
+    for (const QFileInfo& folder : projects.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QFileInfo& transcript : QDir(folder.filePath()).entryInfoList({QStringLiteral("*.jsonl")}, QDir::Files)) {
+            QFile file(transcript.filePath());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                const QJsonObject entry = QJsonDocument::fromJson(line).object();
+                if (entry.value(QStringLiteral("type")).toString() != QStringLiteral("user"))
+                    continue;
+                const QJsonValue content = entry.value(QStringLiteral("message")).toObject().value(QStringLiteral("content"));
+                if (content.isString())
+                    texts << content.toString();
+            }
+        }
+    }
+    return texts;
+}
+
+void writeFile(const QString& path, const QByteArray& content, bool executable = true)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(content);
+    file.close();
+    if (executable)
+        file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeUser);
+}
+
+void linkFile(const QString& target, const QString& at)
+{
+    QDir().mkpath(QFileInfo(at).absolutePath());
+    QFile::remove(at);
+    ASSERT_TRUE(QFile::link(target, at)) << at.toStdString();
+}
+
+// One shape: how `claude` is set up, and whether it is claude.
+struct Shape {
+    const char* name;
+    // Sets up the files under `root` (its PATH folder is root/bin) and the
+    // home, and returns the lines for .zshrc.
+    std::function<QByteArray(const QString& root, const QString& home)> install;
+    bool claude;
+    // What the person does once the command's job failed or came up (for
+    // the refused shapes): a line typed at the shell, or Ctrl+C.
+    QByteArray personThen = {};
+    // Words on the screen the person acts on at once (the command's error),
+    // before the gate has said anything; none: once it has.
+    QString personAfter = {};
+    // Needs this program on the machine.
+    const char* needs = nullptr;
+    // Done to the installed files once the command's job is up (an update).
+    std::function<void(const QString& home)> whileStarting = {};
+};
+
+// A terminal with zsh in it, the gate on it, and the fake's log.
+class Rig {
+public:
+    Rig(const QString& root, const QString& home, bool real)
+        : root_(root)
+        , home_(home)
+        , real_(real)
+        , view_(std::make_unique<LocalProcessTerminalView>(100, 30))
+    {
+        QPointer<LocalProcessTerminalView> view(view_.get());
+        TerminalClaudeGate::Terminal port = claudeGateTerminal([view] { return view.data(); }, {});
+        auto look = port.look;
+        port.look = [this, look] {
+            ++looks_;
+            return look();
+        };
+        auto typeForClaude = port.typeForClaude;
+        port.typeForClaude = [this, typeForClaude](const QByteArray& bytes, pid_t group, bool moreToCome) {
+            ++typedForClaude_;
+            typeForClaude(bytes, group, moreToCome);
+        };
+        gate_ = std::make_unique<TerminalClaudeGate>(&client_, port);
+        connectGate(*view_, gate_.get());
+        std::vector<std::string> environment = {
+            "HOME=" + home.toStdString(),
+            "PATH=" + (root + QStringLiteral("/bin:/usr/local/bin:/usr/bin:/bin")).toStdString(),
+            "FAKE_CLAUDE_LOG=" + log().toStdString(),
+            "FAKE_CLAUDE_STATE_DIR=" + (root + QStringLiteral("/state")).toStdString(),
+            "ZDOTDIR=" + (root + QStringLiteral("/zdotdir")).toStdString(),
+            "DISABLE_AUTOUPDATER=1",
+        };
+        if (real && ::geteuid() == 0)
+            environment.push_back("IS_SANDBOX=1");
+        view_->process().startProcess("/bin/zsh", {"-i"}, environment);
+        gate_->shellStarted();
+    }
+    ~Rig()
+    {
+        gate_.reset();
+        view_.reset();
+    }
+
+    TerminalClaudeGate& gate() { return *gate_; }
+    LocalProcessTerminalView& view() { return *view_; }
+    QString log() const { return root_ + QStringLiteral("/claude.log"); }
+    int looks() const { return looks_; }
+    int typedForClaude() const { return typedForClaude_; }
+    int read() const { return client_.read; }
+    QStringList messages() const
+    {
+        if (real_)
+            return realClaudeMessages(home_);
+        QStringList all;
+        for (const FakeCall& call : fakeCallsOfKind(log(), QStringLiteral("interactive")))
+            all << call.messages;
+        return all;
+    }
+    QString screen() const
+    {
+        QStringList rows;
+        for (const std::string& row : screenLines(view_->terminal()))
+            rows << QString::fromStdString(row);
+        return rows.join(QLatin1Char('\n'));
+    }
+    // The name of the program in front, or "" for the shell.
+    std::string inFront()
+    {
+        const auto fg = view_->process().foregroundReader();
+        if (!fg || fg->processGroup == view_->process().processId() || !fg->leader)
+            return {};
+        return fg->leader->name;
+    }
+
+    // A question of claude's up and still: answered as a person does, Down
+    // until the mark is on the option that lets claude go on, then Return.
+    void answerQuestion()
+    {
+        if (gate_->state() != State::question || view_->outputQuietMs() < 1000)
+            return;
+        const QStringList wanted = {QStringLiteral("Yes, I trust this folder"), QStringLiteral("Yes, I accept")};
+        const QString shown = screen();
+        // A key pressed: the next one once claude has drawn its answer.
+        if (shown == answeredScreen_)
+            return;
+        if (std::none_of(wanted.begin(), wanted.end(), [&](const QString& option) { return shown.contains(option); }))
+            return;
+        // The option the mark is on, with or without its number.
+        QString marked;
+        for (const QString& row : shown.split(QLatin1Char('\n'))) {
+            const qsizetype at = row.indexOf(QStringLiteral("❯"));
+            if (at >= 0)
+                marked = row.mid(at + 1).trimmed().remove(QRegularExpression(QStringLiteral("^\\d+\\. ")));
+        }
+        const bool onIt = std::any_of(wanted.begin(), wanted.end(), [&](const QString& option) { return marked.startsWith(option); });
+        answeredScreen_ = shown;
+        view_->send(onIt ? QByteArrayLiteral("\r") : QByteArrayLiteral("\x1b[B"));
+    }
+
+private:
+    QString root_;
+    QString home_;
+    QString answeredScreen_;
+    bool real_ = false;
+    Client client_;
+    std::unique_ptr<LocalProcessTerminalView> view_;
+    std::unique_ptr<TerminalClaudeGate> gate_;
+    int looks_ = 0;
+    int typedForClaude_ = 0;
+};
+
+void throughEveryShape(const Claude& claude)
+{
+    const QString program = claude.program;
+    ASSERT_FALSE(program.isEmpty());
+    const QByteArray quoted = '"' + program.toUtf8() + '"';
+
+    const QList<Shape> shapes = {
+        {"npm's link", [&](const QString& root, const QString&) {
+             linkFile(program, root + QStringLiteral("/bin/claude"));
+             return QByteArray();
+         }, true},
+        {"a wrapper script that execs claude", [&](const QString& root, const QString&) {
+             writeFile(root + QStringLiteral("/bin/claude"), "#!/bin/sh\nexec env ORVA_SHAPE=1 " + quoted + " \"$@\"\n");
+             return QByteArray();
+         }, true},
+        {"a wrapper script that runs claude as its child", [&](const QString& root, const QString&) {
+             writeFile(root + QStringLiteral("/bin/claude"), "#!/bin/sh\n" + quoted + " \"$@\"\nexit $?\n");
+             return QByteArray();
+         }, true},
+        {"a package manager's sh shim", [&](const QString& root, const QString&) {
+             // As pnpm writes them: the interpreter named for a script, the
+             // program itself for a native binary.
+             const QByteArray run = claude.real ? quoted : "/bin/bash " + quoted;
+             writeFile(root + QStringLiteral("/bin/claude"),
+                       "#!/bin/sh\nbasedir=$(dirname \"$(echo \"$0\" | sed -e 's,\\\\,/,g')\")\n"
+                       "case `uname` in *CYGWIN*) basedir=`cygpath -w \"$basedir\"`;; esac\n"
+                       "exec " + run + " \"$@\"\n");
+             return QByteArray();
+         }, true},
+        {"a node launcher that runs claude as its child, as npx does", [&](const QString& root, const QString&) {
+             writeFile(root + QStringLiteral("/bin/claude"),
+                       "#!/bin/sh\nexec node -e 'const c = require(\"child_process\").spawn(process.argv[1], "
+                       "process.argv.slice(2), {stdio: \"inherit\"}); c.on(\"exit\", (code) => process.exit(code ?? 1))' "
+                           + quoted + " \"$@\"\n");
+             return QByteArray();
+         }, true, {}, {}, "node"},
+        {"a version manager's shim", [&](const QString& root, const QString&) {
+             writeFile(root + QStringLiteral("/bin/claude"),
+                       "#!/usr/bin/env bash\nexec \"" + root.toUtf8() + "/vm/bin/vm\" exec claude \"$@\"\n");
+             writeFile(root + QStringLiteral("/vm/bin/vm"),
+                       "#!/bin/bash\nshift\ntool=$1\nshift\nexec \"" + root.toUtf8() + "/vm/installs/$tool/bin/$tool\" \"$@\"\n");
+             linkFile(program, root + QStringLiteral("/vm/installs/claude/bin/claude"));
+             return QByteArray();
+         }, true},
+        {"the package's node fallback", [&](const QString& root, const QString&) {
+             writeFile(root + QStringLiteral("/bin/claude"),
+                       "#!/bin/sh\nexec node \"" + claude.package.toUtf8() + "/cli-wrapper.cjs\" \"$@\"\n");
+             return QByteArray();
+         }, true, {}, {}, "node"},
+        {"the local installer's alias", [&](const QString&, const QString& home) {
+             writeFile(home + QStringLiteral("/.claude/local/claude"), "#!/bin/bash\nexec " + quoted + " \"$@\"\n");
+             return QByteArrayLiteral("alias claude=\"~/.claude/local/claude\"\n");
+         }, true},
+        {"a function", [&](const QString&, const QString&) { return "claude() { " + quoted + " \"$@\" }\n"; }, true},
+        {"an alias that runs claude under a launcher that stays its parent", [&](const QString& root, const QString&) {
+             writeFile(root + QStringLiteral("/launch"), "#!/usr/bin/perl\nexit(system(@ARGV) >> 8);\n");
+             linkFile(program, root + QStringLiteral("/npm/bin/claude"));
+             return "alias claude=\"" + root.toUtf8() + "/launch " + root.toUtf8() + "/npm/bin/claude\"\n";
+         }, true, {}, {}, "perl"},
+        {"the native installer's link, its version replaced by an update as it starts",
+         [&](const QString&, const QString& home) {
+             const QString versions = home + QStringLiteral("/.local/share/claude/versions");
+             QDir().mkpath(versions);
+             QFile::remove(versions + QStringLiteral("/1.0.0"));
+             if (claude.real) {
+                 // The binary as the installer keeps it (a second name of the
+                 // same file: it is large).
+                 EXPECT_EQ(::link(program.toUtf8().constData(), (versions + QStringLiteral("/1.0.0")).toUtf8().constData()), 0);
+             } else {
+                 // A script cannot be replaced from outside before it is
+                 // looked at: it replaces itself as it starts.
+                 QFile fake(program);
+                 EXPECT_TRUE(fake.open(QIODevice::ReadOnly));
+                 QByteArray body = fake.readAll();
+                 body = body.mid(body.indexOf('\n') + 1);
+                 writeFile(versions + QStringLiteral("/1.0.0"),
+                           "#!/bin/bash\nrunning=$(readlink -f \"$0\")\nnext=${running%/*}/1.0.1\n"
+                           "cp \"$running\" \"$next\" && ln -sfn \"$next\" \"$0\" && rm -f \"$running\"\n" + body);
+             }
+             linkFile(versions + QStringLiteral("/1.0.0"), home + QStringLiteral("/.local/bin/claude"));
+             return QByteArrayLiteral("path=(~/.local/bin $path)\n");
+         }, true, {}, {}, nullptr, [&](const QString& home) {
+             // The update: the next version beside it, the link moved, the
+             // version running removed.
+             if (!claude.real)
+                 return;
+             const QString versions = home + QStringLiteral("/.local/share/claude/versions");
+             QFile::remove(versions + QStringLiteral("/1.0.1"));
+             EXPECT_EQ(::link((versions + QStringLiteral("/1.0.0")).toUtf8().constData(),
+                              (versions + QStringLiteral("/1.0.1")).toUtf8().constData()), 0);
+             linkFile(versions + QStringLiteral("/1.0.1"), home + QStringLiteral("/.local/bin/claude"));
+             QFile::remove(versions + QStringLiteral("/1.0.0"));
+         }},
+        // Not claude.
+        {"a `claude` that is a link to bash, then the person's own bash", [&](const QString& root, const QString&) {
+             linkFile(QStringLiteral("/bin/bash"), root + QStringLiteral("/bin/claude"));
+             return QByteArray();
+         }, false, "bash --norc\r", QStringLiteral("invalid option")},
+        {"a script that ends in a plain bash", [&](const QString& root, const QString&) {
+             writeFile(root + QStringLiteral("/bin/claude"), "#!/bin/sh\nexec bash --norc -i\n");
+             return QByteArray();
+         }, false},
+        {"a script that ends in a bare node", [&](const QString& root, const QString&) {
+             writeFile(root + QStringLiteral("/bin/claude"), "#!/bin/sh\nexec node\n");
+             return QByteArray();
+         }, false, {}, {}, "node"},
+        {"tail -f on claude's script", [&](const QString& root, const QString&) {
+             writeFile(root + QStringLiteral("/bin/claude"), "#!/bin/sh\nexec tail -f " + quoted + "\n");
+             return QByteArray();
+         }, false, "\x03"},
+        {"bash -c with claude's file as its $0", [&](const QString& root, const QString&) {
+             writeFile(root + QStringLiteral("/bin/claude"), "#!/bin/bash\nexec bash -c 'read -r line' " + quoted + "\n");
+             return QByteArray();
+         }, false, "\x03"},
+        {"no claude at all, then the person starts the real one by hand", [&](const QString&, const QString&) { return QByteArray(); },
+         false, quoted + " --dangerously-skip-permissions\r", QStringLiteral("command not found")},
+    };
+
+    QTemporaryDir homeDir;
+    ASSERT_TRUE(homeDir.isValid());
+    const QString sharedHome = homeDir.path();
+    writeFile(sharedHome + QStringLiteral("/.claude.json"), "{\"hasCompletedOnboarding\": true}\n", false);
+
+    // ORVA_SHAPES=<words> runs only the shapes whose name holds them.
+    const QString only = qEnvironmentVariable("ORVA_SHAPES");
+    for (const Shape& shape : shapes) {
+        if (!only.isEmpty() && !QString::fromUtf8(shape.name).contains(only))
+            continue;
+        SCOPED_TRACE(shape.name);
+        if (shape.needs && QStandardPaths::findExecutable(QString::fromLatin1(shape.needs)).isEmpty()) {
+            std::cout << "skipped (no " << shape.needs << "): " << shape.name << std::endl;
+            continue;
+        }
+        // Beside the build folder, where the real binary can be given a
+        // second name.
+        QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/claude-shapes-XXXXXX"));
+        ASSERT_TRUE(dir.isValid());
+        const QString root = dir.path();
+        // The real claude keeps one home: it asks its questions once.
+        const QString home = claude.real ? sharedHome : root + QStringLiteral("/home");
+        QDir().mkpath(root + QStringLiteral("/bin"));
+        QDir().mkpath(home);
+        const QByteArray rc = shape.install(root, home);
+        writeFile(root + QStringLiteral("/zdotdir/.zshrc"), "PROMPT='%% '\n" + rc, false);
+
+        Rig rig(root, home, claude.real);
+        const QString text = QStringLiteral("shape check: ") + QString::fromUtf8(shape.name) + QStringLiteral(" 한글");
+        rig.gate().startClaudeWhenReady();
+        rig.gate().submit(ClaudeInput::withPrompt(text));
+        bool updated = false;
+
+        if (shape.claude) {
+            const int deadline = claude.real ? 3 * kWaitDeadlineMs : kWaitDeadlineMs;
+            ASSERT_TRUE(waitUntil([&] {
+                if (shape.whileStarting && !updated && !rig.inFront().empty()) {
+                    shape.whileStarting(home);
+                    updated = true;
+                }
+                rig.answerQuestion();
+                return rig.messages().contains(text) && rig.read() == 1;
+            }, std::chrono::milliseconds(deadline)))
+                << "never reached claude; the notice: " << rig.gate().noticeText().toStdString() << "\n"
+                << rig.screen().toStdString();
+            EXPECT_EQ(rig.messages().count(text), 1);
+            if (!claude.real) {
+                EXPECT_EQ(rig.messages(), QStringList{text});
+            }
+            ASSERT_TRUE(rig.gate().claudeProcess());
+            EXPECT_EQ(rig.gate().heldCount(), 0);
+            continue;
+        }
+
+        // Refused: the command's job fails, or comes up as something else;
+        // then what the person does.
+        if (shape.personAfter.isEmpty()) {
+            ASSERT_TRUE(waitUntil([&] {
+                return rig.gate().state() == State::notStarted || rig.gate().state() == State::otherProgram
+                       || (!rig.inFront().empty() && rig.looks() > 40);
+            })) << rig.screen().toStdString();
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return rig.screen().contains(shape.personAfter); })) << rig.screen().toStdString();
+        }
+        if (!shape.personThen.isEmpty()) {
+            rig.view().send(shape.personThen);
+            const int looksThen = rig.looks();
+            // The person's program in front (or the job ended) and looked at
+            // for two seconds of the gate's looks.
+            ASSERT_TRUE(waitUntil([&] {
+                return rig.looks() > looksThen + 40
+                       && (rig.gate().state() == State::notStarted || rig.gate().state() == State::otherProgram);
+            })) << rig.gate().noticeText().toStdString() << "\n" << rig.screen().toStdString();
+        }
+        EXPECT_EQ(rig.typedForClaude(), 0) << "typed for a program that is not the command's claude";
+        EXPECT_FALSE(rig.messages().contains(text));
+        EXPECT_FALSE(rig.gate().claudeProcess());
+        EXPECT_EQ(rig.gate().heldCount(), 1);
+    }
+}
+
+TEST(ClaudeShapes, TheTextReachesClaudeHoweverItIsInstalled)
+{
+    if (!QFileInfo::exists(QStringLiteral("/bin/zsh")))
+        GTEST_SKIP() << "no /bin/zsh";
+    throughEveryShape(fakeClaude());
+}
+
+TEST(ClaudeShapes, TheTextReachesTheRealClaudeHoweverItIsInstalled)
+{
+    const auto claude = realClaude();
+    if (!claude)
+        GTEST_SKIP() << "the claude CLI is not installed in the build folder (./test.sh installs it with npm)";
+    if (!QFileInfo::exists(QStringLiteral("/bin/zsh")))
+        GTEST_SKIP() << "no /bin/zsh";
+    // claude as on a person's desktop: offline, no key, no CI styles.
+    for (const char* name : {"CI", "NO_COLOR", "ANTHROPIC_API_KEY", "ANTHROPIC_AUTH_TOKEN", "CLAUDE_CODE_OAUTH_TOKEN"})
+        qunsetenv(name);
+    throughEveryShape(*claude);
+}
+
+} // namespace
+} // namespace orva::test
