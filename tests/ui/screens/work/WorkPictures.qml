@@ -18,7 +18,7 @@ Item {
         "board_0_milestones", "board_1_milestone", "board_4_milestones", "board_oneLineTitles",
         "board_40_milestones", "board_40_milestones_scrolled", "board_12_named_milestones", "board_1000_tasks",
         "terminal_missingBanner", "terminal_grantedBanner", "terminal_claudeWaiting", "terminal_claudeAsking",
-        "terminal_claudeEnded", "terminal_planUnreadableAndAsking",
+        "terminal_claudeEnded", "terminal_claudeWorking", "terminal_planUnreadableAndAsking",
         "popup_fresh", "popup_allWorking", "popup_item0Failing", "popup_failingWithExplanation",
         "popup_emptyChecklist", "popup_xcodeNotice", "popup_longTexts", "popup_longTexts_scrolled", "popup_20000_items", "popup_20000_items_files",
         "screen_noProject", "screen_withProject", "screen_dashboard", "screen_dashboard_1000_tasks",
@@ -46,7 +46,8 @@ Item {
     property int exitPhase: 0
     // A terminal scene with the notice the panel shows once an approval waits
     // for `claude`: "waiting" (a slow start), "asking" (its trust question),
-    // "ended" (its bypass warning declined).
+    // "ended" (its bypass warning declined), "working" (at work on a message
+    // sent before it).
     property string wantsNotice: ""
     property bool pendingSidebar: false
     // What is done to the sidebar once it stands: "scrollTabs" moves its
@@ -167,6 +168,7 @@ Item {
         exitPhase = 0
         rig.setFakeClaudeStart("")
         rig.setEnvironment("FAKE_CLAUDE_QUESTIONS", "")
+        rig.setEnvironment("FAKE_CLAUDE_WORK_SECONDS", "")
         helpers.removePath(helpers.rootPath + "/home/.fake-claude")
         pendingSidebar = false
         pendingScreen = false
@@ -249,6 +251,11 @@ Item {
         case "terminal_claudeEnded":
             wantsNotice = "ended"
             rig.setEnvironment("FAKE_CLAUDE_QUESTIONS", "bypass")
+            terminalScene(true)
+            break
+        case "terminal_claudeWorking":
+            wantsNotice = "working"
+            rig.setEnvironment("FAKE_CLAUDE_WORK_SECONDS", "120")
             terminalScene(true)
             break
         case "terminal_selection_withKeyboard":
@@ -499,6 +506,8 @@ Item {
                     shown = gate.heldCount === 1 && rig.screenText(panel.wrapper.terminalView).indexOf("Yes, I trust this folder") >= 0
                 else if (shown && root.wantsNotice === "ended")
                     shown = gate.actionText === "다시 시도"
+                else if (shown && root.wantsNotice === "working")
+                    shown = gate.heldCount === 1 && gate.noticeText.indexOf("작업 중") >= 0
                 if (shown && ++root.settleTicks > 3)
                     root.sceneReady = true
                 return
@@ -706,8 +715,21 @@ Item {
                     running: true
                     property bool sent: false
                     property bool declined: false
+                    property bool working: false
                     onTriggered: {
                         const calls = rig.interactiveCalls()
+                        if (root.wantsNotice === "working") {
+                            // A question first, which claude works on; then an approval.
+                            if (!working && calls.length > root.callsBefore) {
+                                working = true
+                                stageItem.model.sendPrompt("이 폴더에 무엇이 있나요?")
+                            }
+                            if (working && !sent && calls[calls.length - 1].lines.indexOf("이 폴더에 무엇이 있나요?") >= 0) {
+                                sent = true
+                                stageItem.model.sendPrompt("사용자가 승인했습니다. Task.json 연동 규칙에 따라 진행하세요.")
+                            }
+                            return
+                        }
                         if (root.wantsNotice !== "") {
                             // An approval as soon as claude has started; for "ended", the
                             // person then says no to its warning (its default).
