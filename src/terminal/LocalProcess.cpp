@@ -26,6 +26,19 @@ namespace orva {
 
 namespace {
 
+// Waits for the child `pid` to end and collects it: its pid, or -1 (logged)
+// where it cannot be collected.
+pid_t collectChild(pid_t pid, int& status)
+{
+    pid_t reaped;
+    do {
+        reaped = ::waitpid(pid, &status, 0);
+    } while (reaped < 0 && errno == EINTR);
+    if (reaped < 0)
+        logLine("[LocalProcess] waitpid 실패: " + errorText(errno));
+    return reaped;
+}
+
 constexpr auto terminateGrace = std::chrono::milliseconds(500);
 // After the child has ended, output still arriving is read until the master
 // reports end of data, or until it stays quiet this long (a descendant may keep
@@ -415,12 +428,7 @@ void LocalProcess::reapWithoutWaiter(std::uint64_t generation)
     if (::kill(m_pid, SIGKILL) != 0)
         logLine("[LocalProcess] SIGKILL 실패: " + errorText(errno));
     int status = 0;
-    pid_t reaped;
-    do {
-        reaped = ::waitpid(m_pid, &status, 0);
-    } while (reaped < 0 && errno == EINTR);
-    if (reaped < 0)
-        logLine("[LocalProcess] waitpid 실패: " + errorText(errno));
+    const pid_t reaped = collectChild(m_pid, status);
     const std::int32_t code = reaped == m_pid && WIFSIGNALED(status) ? WTERMSIG(status) : -1;
     {
         std::lock_guard lock(m_mutex);
@@ -577,12 +585,7 @@ void LocalProcess::waiterLoop(std::uint64_t generation)
         m_condition.notify_all();
     }
     int status = 0;
-    pid_t reaped;
-    do {
-        reaped = ::waitpid(m_pid, &status, 0);
-    } while (reaped < 0 && errno == EINTR);
-    if (reaped < 0)
-        logLine("[LocalProcess] waitpid 실패: " + errorText(errno));
+    const pid_t reaped = collectChild(m_pid, status);
     m_childExited = true;
     m_exitFlag->raise();
     std::int32_t code = -1;

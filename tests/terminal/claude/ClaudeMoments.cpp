@@ -234,6 +234,28 @@ void expectMoments(const std::string& version, const std::string& scenario, cons
     EXPECT_TRUE(known) << "no moment of the scenario " << scenario;
 }
 
+namespace {
+// Feeds the output of events [from, to) one event at a time, failing at the
+// first screen that reads as a ready box; how many read as claude at work.
+int expectNoReadyBoxWhileFed(Terminal& terminal, const Recording& recording, std::size_t from, std::size_t to)
+{
+    int working = 0;
+    for (std::size_t i = from; i < to && i < recording.events.size(); ++i) {
+        const RecordedEvent& event = recording.events[i];
+        if (event.kind != RecordedEvent::output)
+            continue;
+        terminal.feedText(event.data);
+        const ClaudeScreen screen = recognizeClaudeScreen(terminal);
+        if (screen.isReadyPrompt()) {
+            ADD_FAILURE() << "at " << event.ms << " ms: " << describe(screen);
+            return working;
+        }
+        working += screen.working ? 1 : 0;
+    }
+    return working;
+}
+} // namespace
+
 void expectNoPrefixBeforeTheBoxReadsAsReady(const Recording& recording)
 {
     const auto drawnMark = recording.markAt("prompt-drawn");
@@ -245,17 +267,7 @@ void expectNoPrefixBeforeTheBoxReadsAsReady(const Recording& recording)
         }
     }
     Terminal terminal(recording.cols, recording.rows);
-    for (std::size_t i = 0; i < recording.events.size() && i < drawingOutput; ++i) {
-        const RecordedEvent& event = recording.events[i];
-        if (event.kind != RecordedEvent::output)
-            continue;
-        terminal.feedText(event.data);
-        const ClaudeScreen screen = recognizeClaudeScreen(terminal);
-        if (screen.isReadyPrompt()) {
-            ADD_FAILURE() << "at " << event.ms << " ms: " << describe(screen);
-            return;
-        }
-    }
+    expectNoReadyBoxWhileFed(terminal, recording, 0, drawingOutput);
 }
 
 void expectNoPrefixAtWorkReadsAsReady(const Recording& recording)
@@ -265,20 +277,7 @@ void expectNoPrefixAtWorkReadsAsReady(const Recording& recording)
     ASSERT_TRUE(sent && queueRun) << "no marks sent and queue-run";
     Terminal terminal(recording.cols, recording.rows);
     terminal.feedText(recording.outputBefore(*sent));
-    int working = 0;
-    for (std::size_t i = *sent; i < *queueRun; ++i) {
-        const RecordedEvent& event = recording.events[i];
-        if (event.kind != RecordedEvent::output)
-            continue;
-        terminal.feedText(event.data);
-        const ClaudeScreen screen = recognizeClaudeScreen(terminal);
-        if (screen.isReadyPrompt()) {
-            ADD_FAILURE() << "at " << event.ms << " ms: " << describe(screen);
-            return;
-        }
-        working += screen.working ? 1 : 0;
-    }
-    EXPECT_GT(working, 0) << "claude never read as at work";
+    EXPECT_GT(expectNoReadyBoxWhileFed(terminal, recording, *sent, *queueRun), 0) << "claude never read as at work";
 }
 
 } // namespace orva::test

@@ -10,9 +10,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -123,6 +127,37 @@ QByteArray RecordingChannelDelegate::all() const
     for (const Delivery& delivery : received)
         bytes += delivery.bytes;
     return bytes;
+}
+
+QStringList realClaudeMessages(const QString& home)
+{
+    struct Message {
+        QString at;
+        QString text;
+    };
+    QList<Message> messages;
+    const QDir projects(home + QStringLiteral("/.claude/projects"));
+    for (const QFileInfo& folder : projects.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QFileInfo& transcript : QDir(folder.filePath()).entryInfoList({QStringLiteral("*.jsonl")}, QDir::Files)) {
+            QFile file(transcript.filePath());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                const QJsonObject entry = QJsonDocument::fromJson(line).object();
+                if (entry.value(QStringLiteral("type")).toString() != QStringLiteral("user")
+                    || entry.value(QStringLiteral("promptSource")).toString() != QStringLiteral("typed"))
+                    continue;
+                const QJsonValue content = entry.value(QStringLiteral("message")).toObject().value(QStringLiteral("content"));
+                if (content.isString())
+                    messages.append({entry.value(QStringLiteral("timestamp")).toString(), content.toString()});
+            }
+        }
+    }
+    std::stable_sort(messages.begin(), messages.end(), [](const Message& a, const Message& b) { return a.at < b.at; });
+    QStringList texts;
+    for (const Message& message : messages)
+        texts << message.text;
+    return texts;
 }
 
 } // namespace orva::test

@@ -105,4 +105,9 @@ public:
 
 QByteArray toBytes(std::span<const std::uint8_t> data);
 
+// Every message typed into the real claude CLI run with `home` as its home,
+// as its session transcripts under <home>/.claude/projects keep them, oldest
+// first.
+QStringList realClaudeMessages(const QString& home);
+
 } // namespace orva::test

@@ -12,6 +12,7 @@
 // program that names claude's file, a claude the person starts after the
 // command's job failed) gets nothing.
 #include "fakes/FakeCalls.h"
+#include "workflow/common/WorkflowTestSupport.h"
 #include "support/Waiting.h"
 #include "terminal/LocalProcessTerminalView.h"
 #include "terminal/core/ScreenText.h"
@@ -24,8 +25,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -80,28 +79,6 @@ std::optional<Claude> realClaude()
     return Claude{program, package.path(), true};
 }
 
-// The messages the real claude was sent, as its transcripts keep them.
-QStringList realClaudeMessages(const QString& home)
-{
-    QStringList texts;
-    const QDir projects(home + QStringLiteral("/.claude/projects"));
-    for (const QFileInfo& folder : projects.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        for (const QFileInfo& transcript : QDir(folder.filePath()).entryInfoList({QStringLiteral("*.jsonl")}, QDir::Files)) {
-            QFile file(transcript.filePath());
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            for (const QByteArray& line : file.readAll().split('\n')) {
-                const QJsonObject entry = QJsonDocument::fromJson(line).object();
-                if (entry.value(QStringLiteral("type")).toString() != QStringLiteral("user"))
-                    continue;
-                const QJsonValue content = entry.value(QStringLiteral("message")).toObject().value(QStringLiteral("content"));
-                if (content.isString())
-                    texts << content.toString();
-            }
-        }
-    }
-    return texts;
-}
 
 void writeFile(const QString& path, const QByteArray& content, bool executable = true)
 {

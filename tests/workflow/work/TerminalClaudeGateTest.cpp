@@ -679,21 +679,37 @@ TEST(TerminalClaudeGateBytes, WhatClaudesBoxGets)
     }
 }
 
-TEST_F(TerminalClaudeGateTest, TheNoticeTheButtonAndTheKeyboard)
-{
-    World world;
-    WorkViewModel model(services);
-    Client client(model);
-    qint64 clock = 0;
-    world.clock = &clock;
-    auto gate = std::make_unique<TerminalClaudeGate>(&client, world.port());
-    gate->setClock([&] { return clock; });
-    auto looks = [&](int n) {
+// A gate over a world of its own and the work model, on a clock stepped by hand.
+struct Stage {
+    explicit Stage(WorkflowServices& services)
+        : model(services)
+    {
+        world.clock = &clock;
+        gate = std::make_unique<TerminalClaudeGate>(&client, world.port());
+        gate->setClock([this] { return clock; });
+    }
+    // `n` looks of the gate's timer, 50 ms apart.
+    void looks(int n)
+    {
         for (int i = 0; i < n; ++i) {
             clock += TerminalClaudeGate::pollIntervalMs;
             gate->poll();
         }
-    };
+    }
+    World world;
+    WorkViewModel model;
+    Client client{model};
+    qint64 clock = 0;
+    std::unique_ptr<TerminalClaudeGate> gate;
+};
+
+TEST_F(TerminalClaudeGateTest, TheNoticeTheButtonAndTheKeyboard)
+{
+    Stage stage(services);
+    World& world = stage.world;
+    WorkViewModel& model = stage.model;
+    std::unique_ptr<TerminalClaudeGate>& gate = stage.gate;
+    auto looks = [&](int n) { stage.looks(n); };
     EXPECT_FALSE(gate->showsNotice());
     EXPECT_FALSE(gate->isWatching());
 
@@ -761,19 +777,11 @@ TEST_F(TerminalClaudeGateTest, TheNoticeTheButtonAndTheKeyboard)
 // none of theirs lands inside it.
 TEST_F(TerminalClaudeGateTest, ThePersonsKeysComeFirst)
 {
-    World world;
-    WorkViewModel model(services);
-    Client client(model);
-    qint64 clock = 0;
-    world.clock = &clock;
-    TerminalClaudeGate gate(&client, world.port());
-    gate.setClock([&] { return clock; });
-    auto looks = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            clock += TerminalClaudeGate::pollIntervalMs;
-            gate.poll();
-        }
-    };
+    Stage stage(services);
+    World& world = stage.world;
+    const qint64& clock = stage.clock;
+    TerminalClaudeGate& gate = *stage.gate;
+    auto looks = [&](int n) { stage.looks(n); };
     gate.startClaudeWhenReady();
     looks(4);
     ASSERT_EQ(world.commands.size(), 1);
@@ -787,7 +795,7 @@ TEST_F(TerminalClaudeGateTest, ThePersonsKeysComeFirst)
         world.fg.personBytes += 1;
         world.lastPersonKey = clock;
         if (key == 0)
-            model.sendPrompt(QStringLiteral("approve"), 1);
+            stage.model.sendPrompt(QStringLiteral("approve"), 1);
         looks(2);
         EXPECT_TRUE(world.typed.isEmpty()) << "typed " << (clock - *world.lastPersonKey) << " ms after a key";
     }

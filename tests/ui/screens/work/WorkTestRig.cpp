@@ -266,33 +266,7 @@ QString WorkTestRig::useRealClaudeThroughWrapper() const
 
 QStringList WorkTestRig::realClaudeMessages() const
 {
-    struct Message {
-        QString at;
-        QString text;
-    };
-    QList<Message> messages;
-    const QDir projects(qEnvironmentVariable("HOME") + QStringLiteral("/.claude/projects"));
-    for (const QFileInfo& folder : projects.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        for (const QFileInfo& transcript : QDir(folder.filePath()).entryInfoList({QStringLiteral("*.jsonl")}, QDir::Files)) {
-            QFile file(transcript.filePath());
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            for (const QByteArray& line : file.readAll().split('\n')) {
-                const QJsonObject entry = QJsonDocument::fromJson(line).object();
-                if (entry.value(QStringLiteral("type")).toString() != QStringLiteral("user")
-                    || entry.value(QStringLiteral("promptSource")).toString() != QStringLiteral("typed"))
-                    continue;
-                const QJsonValue content = entry.value(QStringLiteral("message")).toObject().value(QStringLiteral("content"));
-                if (content.isString())
-                    messages.append({entry.value(QStringLiteral("timestamp")).toString(), content.toString()});
-            }
-        }
-    }
-    std::stable_sort(messages.begin(), messages.end(), [](const Message& a, const Message& b) { return a.at < b.at; });
-    QStringList texts;
-    for (const Message& message : messages)
-        texts << message.text;
-    return texts;
+    return test::realClaudeMessages(qEnvironmentVariable("HOME"));
 }
 
 } // namespace orva::test
