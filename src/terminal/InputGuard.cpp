@@ -317,6 +317,13 @@ void InputGuard::send(std::span<const std::uint8_t> data, Origin origin, pid_t g
             m_unguardedWake.notify_all();
         return;
     }
+    // The person's bytes wait for the text on its way; the thread writes
+    // them once it has ended. They count as unwritten only from then: what
+    // is unread before the text's Return is the text's own.
+    if (origin == Origin::person && m_text) {
+        m_held.push_back(std::move(item));
+        return;
+    }
     m_unwritten += data.size();
     if (origin == Origin::reader) {
         if (moreToCome) {
@@ -333,12 +340,6 @@ void InputGuard::send(std::span<const std::uint8_t> data, Origin origin, pid_t g
         // Bytes for the reader always go by the thread.
         m_queue.push_back(std::move(item));
         m_wake.raise();
-        return;
-    }
-    // The person's bytes wait for the text on its way; the thread writes
-    // them once it has ended.
-    if (origin == Origin::person && m_text) {
-        m_held.push_back(std::move(item));
         return;
     }
     // With nothing waiting before them and no piece unread, the person's and
@@ -566,8 +567,10 @@ void InputGuard::endTextLocked(const char* why)
         logGuard(std::string("글 뒤로 미룬 ") + std::to_string(held) + "바이트를 씀 (" + why + ")");
     }
     m_text.reset();
-    for (Item& item : m_held)
+    for (Item& item : m_held) {
+        m_unwritten += item.bytes.size();
         m_queue.push_back(std::move(item));
+    }
     m_held.clear();
     m_wake.raise();
 }

@@ -116,9 +116,9 @@ public:
         // or collecting whole lines as it leaves), and all of them while no
         // reader is guarded: whoever reads next (the shell) gets them.
         std::uint64_t personBytesElsewhere = 0;
-        // Bytes sent and not yet written (held behind an unread piece or
-        // for a text on its way, or waiting for room, or pieces still to
-        // come).
+        // Bytes sent and not yet written (held behind an unread piece, or
+        // waiting for room, or pieces still to come); the person's bytes held
+        // for a text on its way count from when they are let go.
         std::size_t unwritten = 0;
         // Bytes for the reader that were dropped or discarded.
         std::uint64_t dropped = 0;

@@ -56,7 +56,9 @@ struct ForegroundReader {
     bool lineMode = true;
     // Bytes sent that nobody has read yet: still here (held, or waiting for
     // room) and on the terminal (only whole lines count while lines are
-    // collected).
+    // collected). The person's keys held for a text on its way count only
+    // once they are let go: they come after the text's Return, which waits
+    // for everything before it to be read.
     std::size_t unreadInput = 0;
     // The bytes the person has typed (LocalProcess::sendFromPerson) that have
     // reached the terminal since the child started, counted before

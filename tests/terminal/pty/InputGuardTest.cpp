@@ -670,13 +670,15 @@ TEST_F(InputGuardTest, ThePersonsKeysWaitForATextOnItsWay)
         const auto textSent = Clock::now();
         process->sendFromPerson(bytesOf(dels));
         ASSERT_TRUE(queue.pumpUntil([&] { return readerRead().size() >= text.size(); }));
-        // Read whole, and nothing after it: the DELs are held.
-        ASSERT_TRUE(queue.pumpUntil([&] { return now().unreadInput == dels.size(); }));
+        // Read whole, and nothing after it: the DELs are held. They do not
+        // count as unread (they come after the text's Return, which the
+        // application types once the text is read).
+        ASSERT_TRUE(queue.pumpUntil([&] { return now().unreadInput == 0; }));
         process->sendFromPerson(bytesOf(laterDels));
         ForegroundReader held = now();
         EXPECT_TRUE(held.textOnItsWay);
         EXPECT_EQ(held.personBytes, before.personBytes);
-        EXPECT_EQ(held.unreadInput, dels.size() + laterDels.size());
+        EXPECT_EQ(held.unreadInput, 0u);
         EXPECT_EQ(readerRead(), text);
         switch (c.end) {
         case End::returnRead:

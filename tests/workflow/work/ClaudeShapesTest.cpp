@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <iostream>
@@ -120,7 +121,7 @@ struct Shape {
 // A terminal with zsh in it, the gate on it, and the fake's log.
 class Rig {
 public:
-    Rig(const QString& root, const QString& home, bool real)
+    Rig(const QString& root, const QString& home, bool real, const std::vector<std::string>& extraEnvironment = {})
         : root_(root)
         , home_(home)
         , real_(real)
@@ -150,6 +151,7 @@ public:
         };
         if (real && ::geteuid() == 0)
             environment.push_back("IS_SANDBOX=1");
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         view_->process().startProcess("/bin/zsh", {"-i"}, environment);
         gate_->shellStarted();
     }
@@ -181,6 +183,8 @@ public:
             rows << QString::fromStdString(row);
         return rows.join(QLatin1Char('\n'));
     }
+    // claude's box as the gate reads it now.
+    ClaudeScreen claudeScreen() const { return recognizeClaudeScreen(view_->terminal()); }
     // The name of the program in front, or "" for the shell.
     std::string inFront()
     {
@@ -444,6 +448,81 @@ TEST(ClaudeShapes, TheTextReachesTheRealClaudeHoweverItIsInstalled)
     for (const char* name : {"CI", "NO_COLOR", "ANTHROPIC_API_KEY", "ANTHROPIC_AUTH_TOKEN", "CLAUDE_CODE_OAUTH_TOKEN"})
         qunsetenv(name);
     throughEveryShape(*claude);
+}
+
+// The fake claude behind npm's link, with the person at the keyboard.
+class ClaudeAtItsBox : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(QStringLiteral("/bin/zsh")))
+            GTEST_SKIP() << "no /bin/zsh";
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path();
+        linkFile(fakeClaude().program, root + QStringLiteral("/bin/claude"));
+        writeFile(root + QStringLiteral("/zdotdir/.zshrc"), "PROMPT='%% '\n", false);
+    }
+    // zsh in a terminal, the gate's claude started in it, its box ready.
+    std::unique_ptr<Rig> start(const std::vector<std::string>& environment = {})
+    {
+        auto rig = std::make_unique<Rig>(root, root + QStringLiteral("/home"), false, environment);
+        rig->gate().startClaudeWhenReady();
+        const bool ready = waitUntil([&] { return rig->gate().claudeProcess() && rig->claudeScreen().isReadyPrompt(); });
+        EXPECT_TRUE(ready) << rig->screen().toStdString();
+        return rig;
+    }
+    QTemporaryDir dir;
+    QString root;
+};
+
+// The person clears their draft with BackSpace held down while an approval
+// waits: the approval begins once the keys have rested, and the keys that
+// come while it is on its way follow its Return. claude gets it whole.
+TEST_F(ClaudeAtItsBox, AHeldBackSpaceNeverCutsTheText)
+{
+    const auto rig = start();
+    rig->view().send(QByteArrayLiteral("draft"));
+    ASSERT_TRUE(waitUntil([&] { return rig->claudeScreen().boxText == "draft"; })) << rig->screen().toStdString();
+    const QString approval = QStringLiteral("사용자가 승인했습니다. Task.json 연동 규칙에 따라 진행하세요.");
+    rig->gate().submit(ClaudeInput::withPrompt(approval, 1));
+    // The key repeats every 30 ms: twenty presses, then, once the text is on
+    // its way, ten more.
+    int pressed = 0;
+    QTimer repeat;
+    repeat.setInterval(30);
+    QObject::connect(&repeat, &QTimer::timeout, [&] {
+        if (pressed == 20 && rig->typedForClaude() == 0)
+            return;
+        rig->view().send(QByteArrayLiteral("\x7f"));
+        if (++pressed == 30)
+            repeat.stop();
+    });
+    repeat.start();
+    ASSERT_TRUE(waitUntil([&] { return pressed == 30 && rig->read() == 1 && rig->claudeScreen().isReadyPrompt(); }))
+        << rig->gate().noticeText().toStdString() << "\n" << rig->screen().toStdString();
+    EXPECT_EQ(rig->messages(), QStringList{approval});
+}
+
+// claude at work on a message: what is pressed meanwhile waits, said so, and
+// goes once claude is done; nothing reaches the queue claude keeps of
+// messages typed while it works.
+TEST_F(ClaudeAtItsBox, NothingReachesClaudesQueueWhileItWorks)
+{
+    const auto rig = start({"FAKE_CLAUDE_WORK_SECONDS=3"});
+    const QString question = QStringLiteral("이 폴더에 무엇이 있나요?");
+    rig->gate().submit(ClaudeInput::withPrompt(question));
+    ASSERT_TRUE(waitUntil([&] { return rig->messages().contains(question) && rig->claudeScreen().working; }))
+        << rig->screen().toStdString();
+    const QString approval = QStringLiteral("사용자가 승인했습니다. Task.json 연동 규칙에 따라 진행하세요.");
+    rig->gate().submit(ClaudeInput::withPrompt(approval, 1));
+    ASSERT_TRUE(waitUntil([&] { return rig->gate().state() == State::working; })) << rig->gate().noticeText().toStdString();
+    EXPECT_EQ(rig->gate().noticeText(), QStringLiteral("claude가 작업 중이에요. 작업이 끝나면 이어서 보낼게요."));
+    EXPECT_EQ(rig->gate().heldCount(), 1);
+    ASSERT_TRUE(waitUntil([&] { return rig->messages().size() == 2; })) << rig->screen().toStdString();
+    EXPECT_EQ(rig->messages(), (QStringList{question, approval}));
+    QFile log(rig->log());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(log.readAll().contains("\nqueued ")) << "typed into claude's queue while it worked";
 }
 
 } // namespace
