@@ -181,7 +181,8 @@ constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // …
 // "(", ")" and " · ", each without the blanks around it.
 std::vector<std::string> statusParts(std::string_view words)
 {
-    const std::string dot = " " + std::string(kMiddleDot) + " ";
+    constexpr std::string_view dot = " \xC2\xB7 "; // " · "
+    static_assert(dot.substr(1, 2) == kMiddleDot);
     std::vector<std::string> parts(1);
     for (std::size_t i = 0; i < words.size();) {
         if (words[i] == '(' || words[i] == ')' || words.substr(i, dot.size()) == dot) {
