@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -263,50 +262,5 @@ std::uint64_t processClockPerSecond()
 }
 
 #endif
-
-namespace {
-
-// The path with its links followed; the path itself where that fails.
-std::string resolved(const std::string& path)
-{
-    char buffer[PATH_MAX];
-    return ::realpath(path.c_str(), buffer) ? std::string(buffer) : path;
-}
-
-bool startsAsScript(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char head[2] = {};
-    const ssize_t n = ::read(fd, head, sizeof head);
-    ::close(fd);
-    return n == 2 && head[0] == '#' && head[1] == '!';
-}
-
-} // namespace
-
-bool runsProgram(const ProcessInfo& process, const std::string& path)
-{
-    if (path.empty())
-        return false;
-    const std::string program = resolved(path);
-    // A program replaced while it runs (claude updates itself) is named with
-    // " (deleted)" after its path.
-    std::string executable = process.executable;
-    constexpr std::string_view deleted = " (deleted)";
-    if (executable.size() > deleted.size() && executable.ends_with(deleted))
-        executable.resize(executable.size() - deleted.size());
-    if (!executable.empty() && resolved(executable) == program)
-        return true;
-    if (!startsAsScript(program))
-        return false;
-    for (std::size_t i = 1; i < process.arguments.size(); ++i) {
-        const std::string& argument = process.arguments[i];
-        if (!argument.empty() && argument.front() == '/' && resolved(argument) == program)
-            return true;
-    }
-    return false;
-}
 
 } // namespace orva

@@ -55,11 +55,4 @@ std::uint64_t processClockNow();
 // How many units of that clock make a second.
 std::uint64_t processClockPerSecond();
 
-// Whether `process` runs the program file at `path`: its executable is that
-// file (links followed on both sides, a file replaced while it runs
-// included), or, where the file is a script ("#!" at its start), an
-// interpreter runs it: the file is one of the process's arguments after
-// the first.
-bool runsProgram(const ProcessInfo& process, const std::string& path);
-
 } // namespace orva

@@ -24,11 +24,8 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace orva {
 namespace {
@@ -592,72 +589,6 @@ TEST(ProcessInfoQuery, AProcessItsGroupItsStopAndItsEnd)
     ::waitpid(child, &status, 0);
     EXPECT_FALSE(processInfo(child));
     EXPECT_FALSE(processInfo(0));
-}
-
-// Whether a process runs a program file: a binary by its executable, a
-// script by its interpreter with the script among its arguments, through
-// links on either side; an interpreter running something else does not.
-TEST(ProcessInfoQuery, WhichProgramAProcessRuns)
-{
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("orva-programs-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string script = (folder / "claude").string();
-    std::ofstream(script) << "#!/bin/sh\nsleep 30\n";
-    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    const std::string scriptLink = (folder / "claude-link").string();
-    std::filesystem::create_symlink(script, scriptLink);
-    const std::string sleepLink = (folder / "sleep-link").string();
-    std::filesystem::create_symlink("/bin/sleep", sleepLink);
-
-    struct Case {
-        const char* name;
-        std::vector<std::string> command; // started, waited for until it runs its program
-        std::string program;
-        bool runs;
-    };
-    const std::vector<Case> table = {
-        {"a binary", {"/bin/sleep", "30"}, "/bin/sleep", true},
-        {"a binary, the program named through a link", {"/bin/sleep", "30"}, sleepLink, true},
-        {"a binary started through a link", {sleepLink, "30"}, "/bin/sleep", true},
-        {"another binary", {"/bin/sleep", "30"}, "/bin/sh", false},
-        {"a script, run by its interpreter", {script}, script, true},
-        {"a script started through a link", {scriptLink}, script, true},
-        {"the script's interpreter running something else", {"/bin/sh", "-c", "sleep 30"}, script, false},
-        {"a binary is not the script", {"/bin/sleep", "30"}, script, false},
-        {"no program", {"/bin/sleep", "30"}, "", false},
-    };
-    for (const Case& c : table) {
-        SCOPED_TRACE(c.name);
-        std::vector<char*> argv;
-        for (const std::string& word : c.command)
-            argv.push_back(const_cast<char*>(word.c_str()));
-        argv.push_back(nullptr);
-        // Its output elsewhere: the script's sleep outlives the script, and
-        // would keep this test's output open for its 30 seconds.
-        posix_spawn_file_actions_t actions;
-        ASSERT_EQ(::posix_spawn_file_actions_init(&actions), 0);
-        for (const int fd : {0, 1, 2})
-            ASSERT_EQ(::posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0), 0);
-        pid_t child = 0;
-        const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-        ::posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(spawned, 0);
-        // Once it runs its own program (not a copy of this one).
-        std::optional<ProcessInfo> info;
-        const auto deadline = Clock::now() + test::kWaitDeadline;
-        while (Clock::now() < deadline) {
-            info = processInfo(child);
-            if (info && info->arguments.size() >= c.command.size() && info->arguments.back() == c.command.back())
-                break;
-            std::this_thread::sleep_for(2ms);
-        }
-        ASSERT_TRUE(info);
-        EXPECT_EQ(runsProgram(*info, c.program), c.runs) << info->executable;
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-    }
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace
