@@ -31,6 +31,8 @@ if [[ ! -f $build/build.ninja ]]; then
     echo "no build in $build yet: configuring one"
     # shellcheck source=setup.sh
     source "$root/scripts/setup.sh"
+    # setup.sh stops at the first failing command; this script reports them.
+    set +e
     orva_install_packages || exit 2
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${ORVA_BUILD_TYPE:-RelWithDebInfo}" >/dev/null || exit 2
 fi

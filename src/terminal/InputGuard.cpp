@@ -352,6 +352,12 @@ void InputGuard::send(std::span<const std::uint8_t> data, Origin origin, pid_t g
     m_wake.raise();
 }
 
+void InputGuard::setShell(pid_t group)
+{
+    std::lock_guard lock(m_mutex);
+    m_shellGroup = group;
+}
+
 void InputGuard::guard(pid_t reader, std::uint64_t startTime)
 {
     std::lock_guard lock(m_mutex);
@@ -384,6 +390,7 @@ InputGuard::Counts InputGuard::counts() const
     Counts counts;
     counts.personBytes = m_personBytes;
     counts.personBytesElsewhere = m_personElsewhere;
+    counts.personBytesToShell = m_personToShell;
     counts.unwritten = m_unwritten;
     counts.dropped = m_dropped;
     counts.readerDiscards = m_readerDiscards;
@@ -408,8 +415,9 @@ InputGuard::WriteResult InputGuard::writeLocked(Item& item, std::size_t upTo)
         // The person's bytes are the guarded reader's when its group has the
         // terminal and it reads it; otherwise whoever takes the terminal
         // next (the shell) gets them.
+        const pid_t front = person ? ::tcgetpgrp(m_master) : -1;
         bool readers = false;
-        if (person && m_guardedGroup > 0 && ::tcgetpgrp(m_master) == m_guardedGroup)
+        if (person && m_guardedGroup > 0 && front == m_guardedGroup)
             readers = !m_watch || m_watch->group != m_guardedGroup || lookAtReader().keepsTheTerminal();
         // Output counted from before the write on: its echo may be read
         // before this thread runs again.
@@ -422,6 +430,8 @@ InputGuard::WriteResult InputGuard::writeLocked(Item& item, std::size_t upTo)
                 m_personBytes += static_cast<std::uint64_t>(n);
                 if (!readers)
                     m_personElsewhere += static_cast<std::uint64_t>(n);
+                if (front > 0 && front == m_shellGroup)
+                    m_personToShell += static_cast<std::uint64_t>(n);
                 m_personTyped = true;
                 m_outputAtPersonWrite = outputBefore;
             }

@@ -116,6 +116,10 @@ public:
         // or collecting whole lines as it leaves), and all of them while no
         // reader is guarded: whoever reads next (the shell) gets them.
         std::uint64_t personBytesElsewhere = 0;
+        // Those of them that reached it while the shell (setShell) had it:
+        // what its line editor read. Keys, not the emulator's answers to
+        // the program in front (focus reports, replies to its queries).
+        std::uint64_t personBytesToShell = 0;
         // Bytes sent and not yet written (held behind an unread piece, or
         // waiting for room, or pieces still to come); the person's bytes held
         // for a text on its way count from when they are let go.
@@ -200,6 +204,9 @@ public:
     // count.
     std::uint64_t discardReaderInput();
 
+    // The shell the terminal runs, by its process group (its pid): see
+    // Counts::personBytesToShell.
+    void setShell(pid_t group);
     Counts counts() const;
     // The terminal has written output (called by the output's reader).
     void outputArrived();
@@ -317,6 +324,8 @@ private:
     // open slave keeps the master from seeing the end of the child's data).
     mutable int m_watchSlave = -1;
     std::uint64_t m_personBytes = 0;
+    std::uint64_t m_personToShell = 0;
+    pid_t m_shellGroup = 0;
     std::uint64_t m_personElsewhere = 0;
     std::uint64_t m_outputAtPersonWrite = 0;
     bool m_personTyped = false;

@@ -402,6 +402,8 @@ bool LocalProcess::startThreads()
             });
         },
         m_inputHooks);
+    // The child leads its own session and group: it is the shell.
+    m_input->setShell(m_pid);
     // The waiter runs in any case: it reaps the child.
     try {
         m_waiter = std::thread([this, generation] { waiterLoop(generation); });
@@ -645,6 +647,7 @@ std::optional<ForegroundReader> LocalProcess::foregroundReader() const
     const InputGuard::Counts counts = m_input->counts();
     reader.personBytes = counts.personBytes;
     reader.personBytesElsewhere = counts.personBytesElsewhere;
+    reader.personBytesToShell = counts.personBytesToShell;
     reader.personBytesAnswered = counts.personBytesAnswered;
     reader.readerDiscards = counts.readerDiscards;
     reader.textOnItsWay = counts.textOnItsWay;

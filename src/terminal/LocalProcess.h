@@ -69,6 +69,10 @@ struct ForegroundReader {
     // collecting whole lines as it leaves), and all of them while no reader
     // is guarded: what the shell, or a program it ran, may have been given.
     std::uint64_t personBytesElsewhere = 0;
+    // Those of them that reached it while the shell had it: keys its line
+    // editor read (a command line among them), not the emulator's answers to
+    // a program in front (focus reports, replies to its queries).
+    std::uint64_t personBytesToShell = 0;
     // The group's leader (the process whose pid the group has), while it
     // runs. That is the program the shell started for the job, which is not
     // always the program that reads the terminal: a launcher that does not

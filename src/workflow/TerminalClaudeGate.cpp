@@ -363,7 +363,7 @@ void TerminalClaudeGate::startClaude(const TerminalLook& look)
     claude_.phase = Claude::Phase::commandTyped;
     claude_.commandAt = now();
     claude_.commandClock = terminal_.processClock();
-    claude_.personBytesAtCommand = look.foreground ? look.foreground->personBytesElsewhere : 0;
+    claude_.personBytesAtCommand = look.foreground ? look.foreground->personBytesToShell : 0;
     claude_.personStillUntil = claude_.commandClock;
     claude_.startedBefore = true;
     claude_.outcome = Claude::Outcome::none;
@@ -464,10 +464,12 @@ std::optional<ProcessInfo> TerminalClaudeGate::claudeOfJob(const TerminalLook& l
 void TerminalClaudeGate::lookForClaude(const TerminalLook& look)
 {
     const auto& fg = look.foreground;
-    // The person's keys, as long as none has come since the command.
-    if (fg && fg->personBytesElsewhere == claude_.personBytesAtCommand && claude_.personStillUntil)
+    // The person's keys at the shell, as long as none has come since the
+    // command (the emulator's answers to claude's queries and focus reports
+    // go to claude, not the shell, and do not count).
+    if (fg && fg->personBytesToShell == claude_.personBytesAtCommand && claude_.personStillUntil)
         claude_.personStillUntil = terminal_.processClock();
-    const bool personTyped = fg && fg->personBytesElsewhere != claude_.personBytesAtCommand;
+    const bool personTyped = fg && fg->personBytesToShell != claude_.personBytesAtCommand;
 
     if (!claude_.job) {
         const bool jobInFront = fg && fg->processGroup > 0 && fg->processGroup != look.shell && fg->leader

@@ -420,6 +420,27 @@ TEST_F(InputGuardTest, ThePersonsKeysTypedWhileTheReaderLeavesReachTheShell)
     EXPECT_EQ(now().readerDiscards, discards);
 }
 
+// The person's bytes the shell's line editor read are counted apart from
+// those that went to a program in front of it (a focus report, a reply the
+// emulator sends for it): only the first can have started a job.
+TEST_F(InputGuardTest, ThePersonsBytesAtTheShellAreCountedApart)
+{
+    ASSERT_TRUE(queue.pumpUntil([&] { return shellReads(); }));
+    const ForegroundReader before = now();
+    process->sendFromPerson(bytesOf(":"));
+    ASSERT_TRUE(queue.pumpUntil([&] { return now().personBytes == before.personBytes + 1; }));
+    EXPECT_EQ(now().personBytesToShell, before.personBytesToShell + 1);
+    process->sendFromPerson(bytesOf("\x15")); // Ctrl+U: the line empty again
+    ASSERT_TRUE(queue.pumpUntil([&] { return now().personBytesToShell == before.personBytesToShell + 2; }));
+    const auto reader = startReader(0, "linger");
+    ASSERT_TRUE(reader);
+    const ForegroundReader started = now();
+    process->sendFromPerson(bytesOf("\x1b[I"));
+    ASSERT_TRUE(queue.pumpUntil([&] { return now().personBytes == started.personBytes + 3; }));
+    EXPECT_EQ(now().personBytesToShell, started.personBytesToShell) << "bytes for the program in front counted as the shell's";
+    endReader(*reader);
+}
+
 // While nothing written for the reader is unread, the guard's thread sleeps:
 // the reader's output and the person's keys do not wake it; only taking up
 // the reader and its end do.

@@ -15,6 +15,7 @@
 #include "workflow/common/WorkflowTestSupport.h"
 #include "support/Waiting.h"
 #include "terminal/LocalProcessTerminalView.h"
+#include "terminal/ProcessInfo.h"
 #include "terminal/core/ScreenText.h"
 #include "workflow/ClaudeGateTerminal.h"
 #include "workflow/TerminalClaudeGate.h"
@@ -155,10 +156,20 @@ public:
         view_->process().startProcess("/bin/zsh", {"-i"}, environment);
         gate_->shellStarted();
     }
+    // Ends the terminal and waits until nothing it ran is left (the fake's
+    // helpers write into the test's folder until they end).
     ~Rig()
     {
+        const pid_t session = view_->process().processId();
         gate_.reset();
         view_.reset();
+        if (session <= 0)
+            return;
+        const bool ended = waitUntil([session] {
+            const auto left = processesOfSession(session);
+            return std::all_of(left.begin(), left.end(), [](const ProcessInfo& process) { return process.zombie; });
+        });
+        EXPECT_TRUE(ended) << "processes of the terminal outlived it";
     }
 
     TerminalClaudeGate& gate() { return *gate_; }

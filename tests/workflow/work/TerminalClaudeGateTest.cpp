@@ -33,7 +33,7 @@ constexpr std::uint64_t kNeverTyped = 1000000;
 // A terminal as the gate sees it, changed by the steps of a sequence.
 struct World {
     bool shellRunning = true;
-    ForegroundReader fg{kShell, false, 0, 0, 0, std::nullopt};
+    ForegroundReader fg{kShell, false, 0, 0, 0, 0, std::nullopt};
     ClaudeScreen screen;
     // The stepped clock, when output last came, and when the person last typed.
     const qint64* clock = nullptr;
@@ -459,7 +459,7 @@ TEST_F(TerminalClaudeGateTest, Sequences)
         port.restartShell = [&] {
             ++world.shellRestarts;
             world.shellRunning = true;
-            world.fg = ForegroundReader{kShell, false, 0, 0, 0, std::nullopt};
+            world.fg = ForegroundReader{kShell, false, 0, 0, 0, 0, std::nullopt};
             gatePointer->shellStarted();
         };
         port.focusTerminal = [&] { ++world.focusMoves; };
@@ -471,7 +471,8 @@ TEST_F(TerminalClaudeGateTest, Sequences)
         for (const Step& s : row.steps) {
             switch (s.op) {
             case Step::shellAtPrompt:
-                world.fg = ForegroundReader{kShell, false, 0, world.fg.personBytes, world.fg.personBytesElsewhere, std::nullopt};
+                world.fg = ForegroundReader{kShell, false, 0, world.fg.personBytes, world.fg.personBytesElsewhere,
+                                            world.fg.personBytesToShell, std::nullopt};
                 world.screen = {};
                 world.drawn();
                 break;
@@ -550,6 +551,8 @@ TEST_F(TerminalClaudeGateTest, Sequences)
             case Step::personTypes:
                 world.fg.personBytes += static_cast<std::uint64_t>(s.n);
                 world.fg.personBytesElsewhere += static_cast<std::uint64_t>(s.n);
+                if (world.fg.processGroup == kShell)
+                    world.fg.personBytesToShell += static_cast<std::uint64_t>(s.n);
                 world.lastPersonKey = clock;
                 break;
             case Step::shellSilent:
