@@ -26,6 +26,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -60,6 +62,8 @@ struct Claude {
     QString program;
     QString package;
     bool real = false;
+    // The package's version.
+    QString version = {};
 };
 
 Claude fakeClaude()
@@ -78,7 +82,11 @@ std::optional<Claude> realClaude()
     QDir package = QFileInfo(program).dir();
     while (!QFileInfo::exists(package.filePath(QStringLiteral("package.json"))) && package.cdUp()) {
     }
-    return Claude{program, package.path(), true};
+    QFile json(package.filePath(QStringLiteral("package.json")));
+    const QString version = json.open(QIODevice::ReadOnly)
+                                ? QJsonDocument::fromJson(json.readAll()).object().value(QStringLiteral("version")).toString()
+                                : QString();
+    return Claude{program, package.path(), true, version};
 }
 
 
@@ -278,6 +286,17 @@ void throughEveryShape(const Claude& claude)
                            + quoted + " \"$@\"\n");
              return QByteArray();
          }, true, {}, {}, "node"},
+        {"npx running the package", [&](const QString& root, const QString& home) {
+             // The real package from npm's cache (its folder refuses to be
+             // installed from: it may only be published); the fake from its
+             // folder. npm runs its program through a shell of its own.
+             const QByteArray spec = claude.real ? "@anthropic-ai/claude-code@" + claude.version.toUtf8()
+                                                 : '"' + claude.package.toUtf8() + '"';
+             const QString cache = claude.real ? qEnvironmentVariable("HOME") : home;
+             writeFile(root + QStringLiteral("/bin/claude"), "#!/bin/sh\nexec npx --yes --prefer-offline --cache \""
+                                                                 + cache.toUtf8() + "/.npm\" " + spec + " \"$@\"\n");
+             return QByteArray();
+         }, true, {}, {}, "npx"},
         {"a version manager's shim", [&](const QString& root, const QString&) {
              writeFile(root + QStringLiteral("/bin/claude"),
                        "#!/usr/bin/env bash\nexec \"" + root.toUtf8() + "/vm/bin/vm\" exec claude \"$@\"\n");
