@@ -391,6 +391,7 @@ InputGuard::Counts InputGuard::counts() const
     counts.personBytes = m_personBytes;
     counts.personBytesElsewhere = m_personElsewhere;
     counts.personBytesToShell = m_personToShell;
+    counts.personAtShellSinceCommand = m_personAtShellSinceCommand;
     counts.unwritten = m_unwritten;
     counts.dropped = m_dropped;
     counts.readerDiscards = m_readerDiscards;
@@ -415,7 +416,8 @@ InputGuard::WriteResult InputGuard::writeLocked(Item& item, std::size_t upTo)
         // The person's bytes are the guarded reader's when its group has the
         // terminal and it reads it; otherwise whoever takes the terminal
         // next (the shell) gets them.
-        const pid_t front = person ? ::tcgetpgrp(m_master) : -1;
+        const bool application = item.origin == Origin::application;
+        const pid_t front = person || application ? ::tcgetpgrp(m_master) : -1;
         bool readers = false;
         if (person && m_guardedGroup > 0 && front == m_guardedGroup)
             readers = !m_watch || m_watch->group != m_guardedGroup || lookAtReader().keepsTheTerminal();
@@ -430,11 +432,18 @@ InputGuard::WriteResult InputGuard::writeLocked(Item& item, std::size_t upTo)
                 m_personBytes += static_cast<std::uint64_t>(n);
                 if (!readers)
                     m_personElsewhere += static_cast<std::uint64_t>(n);
-                if (front > 0 && front == m_shellGroup)
+                if (front > 0 && front == m_shellGroup) {
                     m_personToShell += static_cast<std::uint64_t>(n);
+                    if (m_personAtShellSinceCommand == 0)
+                        m_personAtShellSinceCommand = processClockNow();
+                }
                 m_personTyped = true;
                 m_outputAtPersonWrite = outputBefore;
             }
+            // A command line of the application's at the shell: the person's
+            // keys are looked for afresh from here.
+            if (application && front > 0 && front == m_shellGroup)
+                m_personAtShellSinceCommand = 0;
             item.written += static_cast<std::size_t>(n);
             m_unwritten -= static_cast<std::size_t>(n);
             continue;

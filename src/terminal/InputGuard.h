@@ -120,6 +120,11 @@ public:
         // what its line editor read. Keys, not the emulator's answers to
         // the program in front (focus reports, replies to its queries).
         std::uint64_t personBytesToShell = 0;
+        // When the first of them reached it after the application last typed
+        // to the shell (a command line), on the clock of process start times
+        // (processClockNow); 0: none since. A job that started before it was
+        // not started by the person's keys.
+        std::uint64_t personAtShellSinceCommand = 0;
         // Bytes sent and not yet written (held behind an unread piece, or
         // waiting for room, or pieces still to come); the person's bytes held
         // for a text on its way count from when they are let go.
@@ -325,6 +330,7 @@ private:
     mutable int m_watchSlave = -1;
     std::uint64_t m_personBytes = 0;
     std::uint64_t m_personToShell = 0;
+    std::uint64_t m_personAtShellSinceCommand = 0;
     pid_t m_shellGroup = 0;
     std::uint64_t m_personElsewhere = 0;
     std::uint64_t m_outputAtPersonWrite = 0;

@@ -648,6 +648,7 @@ std::optional<ForegroundReader> LocalProcess::foregroundReader() const
     reader.personBytes = counts.personBytes;
     reader.personBytesElsewhere = counts.personBytesElsewhere;
     reader.personBytesToShell = counts.personBytesToShell;
+    reader.personAtShellSinceCommand = counts.personAtShellSinceCommand;
     reader.personBytesAnswered = counts.personBytesAnswered;
     reader.readerDiscards = counts.readerDiscards;
     reader.textOnItsWay = counts.textOnItsWay;

@@ -73,6 +73,11 @@ struct ForegroundReader {
     // editor read (a command line among them), not the emulator's answers to
     // a program in front (focus reports, replies to its queries).
     std::uint64_t personBytesToShell = 0;
+    // When the first of those reached the shell after the application last
+    // typed a command line into it (send), on the clock of process start
+    // times; 0: none since. A job that started before it was not started by
+    // the person's keys.
+    std::uint64_t personAtShellSinceCommand = 0;
     // The group's leader (the process whose pid the group has), while it
     // runs. That is the program the shell started for the job, which is not
     // always the program that reads the terminal: a launcher that does not

@@ -363,8 +363,6 @@ void TerminalClaudeGate::startClaude(const TerminalLook& look)
     claude_.phase = Claude::Phase::commandTyped;
     claude_.commandAt = now();
     claude_.commandClock = terminal_.processClock();
-    claude_.personBytesAtCommand = look.foreground ? look.foreground->personBytesToShell : 0;
-    claude_.personStillUntil = claude_.commandClock;
     claude_.startedBefore = true;
     claude_.outcome = Claude::Outcome::none;
     notice_.waitingSince = claude_.commandAt;
@@ -464,12 +462,10 @@ std::optional<ProcessInfo> TerminalClaudeGate::claudeOfJob(const TerminalLook& l
 void TerminalClaudeGate::lookForClaude(const TerminalLook& look)
 {
     const auto& fg = look.foreground;
-    // The person's keys at the shell, as long as none has come since the
-    // command (the emulator's answers to claude's queries and focus reports
-    // go to claude, not the shell, and do not count).
-    if (fg && fg->personBytesToShell == claude_.personBytesAtCommand && claude_.personStillUntil)
-        claude_.personStillUntil = terminal_.processClock();
-    const bool personTyped = fg && fg->personBytesToShell != claude_.personBytesAtCommand;
+    // The first of the person's keys the shell got after the command (the
+    // emulator's answers to claude and its focus reports go to claude and do
+    // not count), when the terminal knows it.
+    const std::uint64_t personAt = fg ? fg->personAtShellSinceCommand : 0;
 
     if (!claude_.job) {
         const bool jobInFront = fg && fg->processGroup > 0 && fg->processGroup != look.shell && fg->leader
@@ -487,11 +483,11 @@ void TerminalClaudeGate::lookForClaude(const TerminalLook& look)
         }
         const ProcessInfo& leader = *fg->leader;
         // The command's job: the shell's child, started once the command was
-        // typed, and before any key of the person's could have started one.
+        // typed, and before any key of the person's reached the shell since.
         // Start times are coarse (a hundredth of a second on Linux): a job
         // that started in the same tick as the person's keys may be theirs.
         const bool afterCommand = leader.parent == look.shell && leader.startTime >= claude_.commandClock;
-        const bool beforePerson = !personTyped || (claude_.personStillUntil && leader.startTime < *claude_.personStillUntil);
+        const bool beforePerson = personAt == 0 || leader.startTime < personAt;
         if (!afterCommand || !beforePerson) {
             refuseJob(QStringLiteral("the program in front is not the job of the claude command: ")
                       + QString::fromStdString(leader.name));

@@ -257,12 +257,6 @@ private:
         // of process start times.
         qint64 commandAt = 0;
         std::uint64_t commandClock = 0;
-        // The person's keys at the shell since the command: how many had
-        // reached it then, and the last moment (process clock) they were
-        // seen still that many. A job that started after the person typed
-        // may be the person's own command, not Orva's.
-        std::uint64_t personBytesAtCommand = 0;
-        std::optional<std::uint64_t> personStillUntil;
         // The job the command began (its group's leader, as the shell made
         // it), and since when the gate has seen it.
         std::optional<ProcessInfo> job;

@@ -430,14 +430,25 @@ TEST_F(InputGuardTest, ThePersonsBytesAtTheShellAreCountedApart)
     process->sendFromPerson(bytesOf(":"));
     ASSERT_TRUE(queue.pumpUntil([&] { return now().personBytes == before.personBytes + 1; }));
     EXPECT_EQ(now().personBytesToShell, before.personBytesToShell + 1);
+    EXPECT_NE(now().personAtShellSinceCommand, 0u);
     process->sendFromPerson(bytesOf("\x15")); // Ctrl+U: the line empty again
     ASSERT_TRUE(queue.pumpUntil([&] { return now().personBytesToShell == before.personBytesToShell + 2; }));
+    // A command line of the application's: the person's keys are looked for
+    // afresh from it.
+    const std::uint64_t typedBefore = processClockNow();
+    enter(": command");
+    EXPECT_EQ(now().personAtShellSinceCommand, 0u);
+    process->sendFromPerson(bytesOf(":"));
+    ASSERT_TRUE(queue.pumpUntil([&] { return now().personAtShellSinceCommand != 0; }));
+    EXPECT_GE(now().personAtShellSinceCommand, typedBefore);
+    process->sendFromPerson(bytesOf("\x15"));
     const auto reader = startReader(0, "linger");
     ASSERT_TRUE(reader);
     const ForegroundReader started = now();
     process->sendFromPerson(bytesOf("\x1b[I"));
     ASSERT_TRUE(queue.pumpUntil([&] { return now().personBytes == started.personBytes + 3; }));
     EXPECT_EQ(now().personBytesToShell, started.personBytesToShell) << "bytes for the program in front counted as the shell's";
+    EXPECT_EQ(now().personAtShellSinceCommand, 0u) << "bytes for the program in front taken for keys at the shell";
     endReader(*reader);
 }
 

@@ -33,7 +33,7 @@ constexpr std::uint64_t kNeverTyped = 1000000;
 // A terminal as the gate sees it, changed by the steps of a sequence.
 struct World {
     bool shellRunning = true;
-    ForegroundReader fg{kShell, false, 0, 0, 0, 0, std::nullopt};
+    ForegroundReader fg{kShell, false, 0, 0, 0, 0, 0, std::nullopt};
     ClaudeScreen screen;
     // The stepped clock, when output last came, and when the person last typed.
     const qint64* clock = nullptr;
@@ -93,7 +93,10 @@ struct World {
         port.session = [this](pid_t) { return session(); };
         port.isClaude = [](const ProcessInfo& process) { return process.executable == kClaudeProgram; };
         port.processClock = [this] { return static_cast<std::uint64_t>(*clock); };
-        port.typeCommand = [this](const QByteArray& command) { commands << command; };
+        port.typeCommand = [this](const QByteArray& command) {
+            commands << command;
+            fg.personAtShellSinceCommand = 0;
+        };
         port.typeForClaude = [this](const QByteArray& bytes, pid_t group, bool) {
             typed << bytes;
             typedFor << group;
@@ -459,7 +462,7 @@ TEST_F(TerminalClaudeGateTest, Sequences)
         port.restartShell = [&] {
             ++world.shellRestarts;
             world.shellRunning = true;
-            world.fg = ForegroundReader{kShell, false, 0, 0, 0, 0, std::nullopt};
+            world.fg = ForegroundReader{kShell, false, 0, 0, 0, 0, 0, std::nullopt};
             gatePointer->shellStarted();
         };
         port.focusTerminal = [&] { ++world.focusMoves; };
@@ -472,7 +475,7 @@ TEST_F(TerminalClaudeGateTest, Sequences)
             switch (s.op) {
             case Step::shellAtPrompt:
                 world.fg = ForegroundReader{kShell, false, 0, world.fg.personBytes, world.fg.personBytesElsewhere,
-                                            world.fg.personBytesToShell, std::nullopt};
+                                            world.fg.personBytesToShell, world.fg.personAtShellSinceCommand, std::nullopt};
                 world.screen = {};
                 world.drawn();
                 break;
@@ -551,8 +554,11 @@ TEST_F(TerminalClaudeGateTest, Sequences)
             case Step::personTypes:
                 world.fg.personBytes += static_cast<std::uint64_t>(s.n);
                 world.fg.personBytesElsewhere += static_cast<std::uint64_t>(s.n);
-                if (world.fg.processGroup == kShell)
+                if (world.fg.processGroup == kShell) {
                     world.fg.personBytesToShell += static_cast<std::uint64_t>(s.n);
+                    if (world.fg.personAtShellSinceCommand == 0)
+                        world.fg.personAtShellSinceCommand = static_cast<std::uint64_t>(clock);
+                }
                 world.lastPersonKey = clock;
                 break;
             case Step::shellSilent:
