@@ -358,11 +358,15 @@ void TerminalClaudeGate::startClaude(const TerminalLook& look)
         return;
     const bool again = claude_.startedBefore;
     gateLog(again ? QStringLiteral("Starting claude again in the shell") : QStringLiteral("Starting claude in the shell"));
+    // The clocks are read before the command goes: the shell may start its
+    // job before this thread runs again.
+    const qint64 typedAt = now();
+    const std::uint64_t typedAtClock = terminal_.processClock();
     terminal_.typeCommand(claudeStartCommand());
     forgetClaude();
     claude_.phase = Claude::Phase::commandTyped;
-    claude_.commandAt = now();
-    claude_.commandClock = terminal_.processClock();
+    claude_.commandAt = typedAt;
+    claude_.commandClock = typedAtClock;
     claude_.startedBefore = true;
     claude_.outcome = Claude::Outcome::none;
     notice_.waitingSince = claude_.commandAt;
