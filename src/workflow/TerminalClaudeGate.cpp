@@ -427,10 +427,10 @@ std::vector<ProcessInfo> TerminalClaudeGate::jobProcesses(const TerminalLook& lo
     return members;
 }
 
-std::optional<ProcessInfo> TerminalClaudeGate::claudeOfJob(const TerminalLook& look) const
+std::optional<ProcessInfo> TerminalClaudeGate::claudeOfJob(const std::vector<ProcessInfo>& members) const
 {
     std::vector<ProcessInfo> claudes;
-    for (const ProcessInfo& member : jobProcesses(look)) {
+    for (const ProcessInfo& member : members) {
         // The session's list names no programs: each is read whole.
         const auto process = terminal_.process(member.pid);
         if (process && process->sameProcessAs(member) && !process->zombie && terminal_.isClaude(*process))
@@ -501,11 +501,12 @@ void TerminalClaudeGate::lookForClaude(const TerminalLook& look)
         claude_.jobSeenAt = now();
     }
 
-    if (const auto claude = claudeOfJob(look)) {
+    const std::vector<ProcessInfo> members = jobProcesses(look);
+    if (const auto claude = claudeOfJob(members)) {
         adopt(*claude);
         return;
     }
-    if (jobProcesses(look).empty()) {
+    if (members.empty()) {
         refuseJob(QStringLiteral("the job of the claude command ended before claude came up"));
         return;
     }
@@ -618,7 +619,7 @@ void TerminalClaudeGate::poll()
     // A launcher of claude's own (its node fallback) starts the real one as
     // its child a moment later: until the box is drawn, that one is looked for.
     if (claude_.process && claude_.job && !claude_.reachedBox && !inputs_.delivery) {
-        const auto started = claudeOfJob(look);
+        const auto started = claudeOfJob(jobProcesses(look));
         if (started && started->parent == claude_.process->pid)
             adopt(*started);
     }

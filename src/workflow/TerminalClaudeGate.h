@@ -345,7 +345,7 @@ private:
     // The claude of the job: the outermost of its processes that is claude,
     // or the other claude program that one started (a launcher of claude's
     // own runs the real one as its child); none while there is none.
-    std::optional<ProcessInfo> claudeOfJob(const TerminalLook& look) const;
+    std::optional<ProcessInfo> claudeOfJob(const std::vector<ProcessInfo>& members) const;
     void refuseJob(const QString& why);
     void adopt(const ProcessInfo& process);
     void decide(const TerminalLook& look, bool claudeInFront, bool claudeStopped);

@@ -290,11 +290,11 @@ void throughEveryShape(const Claude& claude)
              // The real package from npm's cache (its folder refuses to be
              // installed from: it may only be published); the fake from its
              // folder. npm runs its program through a shell of its own.
-             const QByteArray spec = claude.real ? "@anthropic-ai/claude-code@" + claude.version.toUtf8()
+             const QByteArray what = claude.real ? "@anthropic-ai/claude-code@" + claude.version.toUtf8()
                                                  : '"' + claude.package.toUtf8() + '"';
              const QString cache = claude.real ? qEnvironmentVariable("HOME") : home;
              writeFile(root + QStringLiteral("/bin/claude"), "#!/bin/sh\nexec npx --yes --prefer-offline --cache \""
-                                                                 + cache.toUtf8() + "/.npm\" " + spec + " \"$@\"\n");
+                                                                 + cache.toUtf8() + "/.npm\" " + what + " \"$@\"\n");
              return QByteArray();
          }, true, {}, {}, "npx"},
         {"a version manager's shim", [&](const QString& root, const QString&) {
