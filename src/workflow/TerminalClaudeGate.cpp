@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "terminal/ClaudeProgram.h"
+#include "terminal/core/Paste.h"
 
 #include <algorithm>
 #include <set>
@@ -174,11 +175,10 @@ QString TerminalClaudeGate::actionText() const
 
 QByteArray TerminalClaudeGate::bytesForClaude(const QString& text, bool bracketedPaste)
 {
-    QByteArray bytes = text.toUtf8();
-    bytes.replace('\x1b', QByteArray());
-    if (!bracketedPaste)
-        return bytes;
-    return QByteArrayLiteral("\x1b[200~") + bytes + QByteArrayLiteral("\x1b[201~");
+    const QByteArray utf8 = text.toUtf8();
+    const std::string bytes = pasteBytes(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                                         bracketedPaste, PasteLineBreaks::asWritten);
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 void TerminalClaudeGate::submit(const ClaudeInput& input)

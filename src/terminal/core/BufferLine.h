@@ -3,6 +3,7 @@
 #include "terminal/core/CharData.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,12 @@ public:
     // True when this line continues the one above because output wrapped at the
     // right margin.
     bool isWrapped = false;
+    // When isWrapped: the columns of the line above its text took before it
+    // went on in this one (all the line had then, or one fewer where a wide
+    // character did not fit in the last column and came here). Blank cells of
+    // the line above past them are no part of the text: the column the wide
+    // character left, and those a wider screen added.
+    int wrapColumn = std::numeric_limits<int>::max();
 
     explicit BufferLine(int cols, const CharAttribute& attribute = CharAttribute::defaultAttribute)
         : cells(static_cast<std::size_t>(std::max(cols, 0)), CharData{U' ', attribute, 1})
@@ -66,6 +73,7 @@ public:
     {
         cells.assign(static_cast<std::size_t>(std::max(cols, 0)), CharData::blank);
         isWrapped = false;
+        wrapColumn = std::numeric_limits<int>::max();
         clearClusters();
     }
 

@@ -51,6 +51,24 @@ bool isBlankCell(const CharData& cell)
     return cell.character == U' ';
 }
 
+// The end of the text of line `l`: its length, or, where the next line
+// continues it, the column its text went on in the next from, past which
+// only cells written since count (not the blank a wide character that did
+// not fit left in the last column, nor the blanks a wider screen added).
+int textEnd(const Buffer& buffer, int l)
+{
+    const BufferLine* line = buffer.lines[l];
+    if (!line)
+        return 0;
+    int end = line->size();
+    const BufferLine* next = buffer.lines[l + 1];
+    if (!next || !next->isWrapped)
+        return end;
+    while (end > 0 && end > next->wrapColumn && (*line)[end - 1].width != 0 && isBlankCell((*line)[end - 1]))
+        --end;
+    return end;
+}
+
 } // namespace
 
 std::pair<int, int> GridRange::columnsOn(int line, int length) const
@@ -90,11 +108,13 @@ GridRange wordAt(const Buffer& buffer, int lineIndex, int column)
         int pl = l;
         int pc = c - 1;
         if (pc < 0) {
-            if (!at->isWrapped || !buffer.lines[l - 1] || buffer.lines[l - 1]->size() == 0)
+            if (!at->isWrapped || !buffer.lines[l - 1])
                 break;
             pl = l - 1;
             at = buffer.lines[pl];
-            pc = at->size() - 1;
+            pc = textEnd(buffer, pl) - 1;
+            if (pc < 0)
+                break;
         }
         pc = cellStart(*at, pc);
         if (classOf(at->scalars(pc)) != kind)
@@ -111,7 +131,7 @@ GridRange wordAt(const Buffer& buffer, int lineIndex, int column)
         const BufferLine* at = buffer.lines[l];
         int nl = l;
         int nc = c;
-        if (nc >= at->size()) {
+        if (nc >= textEnd(buffer, l)) {
             const BufferLine* next = buffer.lines[l + 1];
             if (!next || !next->isWrapped || next->size() == 0)
                 break;
@@ -156,6 +176,9 @@ std::string selectedText(const Buffer& buffer, const GridRange& range)
         if (const BufferLine* line = buffer.lines[l]) {
             auto [first, last] = range.columnsOn(l, line->size());
             first = cellStart(*line, first);
+            // Where the next row goes on with it, up to where it went on.
+            if (joined)
+                last = std::max(first, std::min(last, textEnd(buffer, l)));
             std::size_t kept = text.size();
             for (int c = first; c < last; ++c) {
                 const CharData& cell = line->cells[static_cast<std::size_t>(c)];

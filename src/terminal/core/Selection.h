@@ -57,7 +57,9 @@ GridRange lineAt(const Buffer& buffer, int line);
 // The text of the range as UTF-8: each cell's whole cluster once (a wide
 // character from either half), rows joined where output wrapped and broken
 // with a line feed where it did not, blanks dropped at the end of a row
-// where nothing follows them on it.
+// where nothing follows them on it. A row joined to the next gives its text
+// up to the column where it went on in the next: the blank a wide character
+// that did not fit left in its last column is no part of the line.
 std::string selectedText(const Buffer& buffer, const GridRange& range);
 
 // The person's selection on one buffer. Its lines are counted from the

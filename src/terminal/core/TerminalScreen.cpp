@@ -211,16 +211,27 @@ void Terminal::writeCell(std::u32string_view scalars, int width)
     Buffer& b = *m_buffer;
     const bool wide = width == 2;
 
+    // Goes on at the start of the next line, which then continues this one,
+    // whose text took its first `textColumns` columns. Where the line feed
+    // finds no next line (the cursor on the last row, below the scroll
+    // region) the same line is written over and continues nothing.
+    const auto wrap = [&](int textColumns) {
+        const BufferLine* from = b.line(b.y);
+        b.x = 0;
+        lineFeed();
+        BufferLine* to = b.line(b.y);
+        if (to && to != from) {
+            to->isWrapped = true;
+            to->wrapColumn = textColumns;
+        }
+    };
+
     // Pending wrap.
     if (b.x >= m_cols) {
-        if (m_modes.wraparound) {
-            b.x = 0;
-            lineFeed();
-            if (BufferLine* line = b.line(b.y))
-                line->isWrapped = true;
-        } else {
+        if (m_modes.wraparound)
+            wrap(m_cols);
+        else
             b.x = m_cols - 1;
-        }
     }
 
     // A wide character does not fit in the last column: with wraparound on it
@@ -237,8 +248,9 @@ void Terminal::writeCell(std::u32string_view scalars, int width)
             line->set(b.x, CharData::blank);
             line->repairWide(b.x - 1, b.x);
         }
-        b.x = 0;
-        lineFeed();
+        // The blank column is no part of the text: a copy of the line
+        // joins what is left of it to the wide character.
+        wrap(b.x);
     }
 
     BufferLine* line = b.line(b.y);

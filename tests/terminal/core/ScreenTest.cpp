@@ -46,17 +46,63 @@ TEST(ScreenTest, PrintingWrappingAndWideCharacters)
 
 TEST(ScreenTest, WrappedLinesAreMarked)
 {
-    Terminal t(80, 24);
-    t.feedText(std::string(81, 'a') + "\r\nb");
-    EXPECT_FALSE(t.buffer().line(0)->isWrapped);
-    EXPECT_TRUE(t.buffer().line(1)->isWrapped);
-    EXPECT_FALSE(t.buffer().line(2)->isWrapped);
+    struct Case {
+        const char* name;
+        std::string input;
+        // Per screen row from the top: whether it continues the row above,
+        // and where the text of the row above went on in it.
+        std::vector<bool> wrapped;
+        std::vector<int> wrapColumn;
+    };
+    const std::vector<Case> cases = {
+        {"a line feed is no wrap", "a\r\nb", {false, false, false}, {}},
+        {"the character after the last column", std::string(21, 'a') + "\r\nb", {false, true, false}, {0, 20}},
+        {"over three rows", std::string(41, 'a'), {false, true, true, false}, {0, 20, 20}},
+        {"a wide character that does not fit in the last column", CSI + "20G" + HAN, {false, true, false},
+         {0, 19}},
+        {"a wide character in exactly the last two columns, then the next", CSI + "19G" + HAN + HAN,
+         {false, true, false}, {0, 20}},
+        {"wide characters from the second column: the tenth goes on", CSI + "2G" + HAN + HAN + HAN + HAN + HAN +
+                                                                          HAN + HAN + HAN + HAN + HAN,
+         {false, true, false}, {0, 19}},
+        {"a wide character repeated over two rows", HAN + CSI + "19b", {false, true, false}, {0, 20}},
+        {"a wide character repeated into the last column", CSI + "18G" + HAN + CSI + "b", {false, true, false},
+         {0, 19}},
+        // No row below to go on in: the last row is written over and
+        // continues nothing.
+        {"on the last row below the scroll region", CSI + "1;3r" + CSI + "5;1H" + std::string(21, 'a'),
+         {false, false, false, false, false}, {}},
+        {"a wide character on the last row below the scroll region",
+         CSI + "1;3r" + CSI + "5;20H" + HAN, {false, false, false, false, false}, {}},
+        {"a wrap at the bottom of the scroll region", CSI + "1;3r" + CSI + "3;1H" + std::string(21, 'a'),
+         {false, false, true, false, false}, {0, 0, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Terminal t(20, 5);
+        t.feedText(c.input);
+        for (std::size_t r = 0; r < c.wrapped.size(); ++r) {
+            SCOPED_TRACE(r);
+            const BufferLine* line = t.buffer().line(static_cast<int>(r));
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->isWrapped, c.wrapped[r]);
+            if (c.wrapped[r]) {
+                EXPECT_EQ(line->wrapColumn, c.wrapColumn[r]);
+            }
+        }
+    }
+    // The last column a wide character did not fit in is left blank.
     Terminal wide(80, 24);
     wide.feedText(CSI + "80G" + HAN);
-    EXPECT_FALSE(wide.buffer().line(1)->isWrapped);
     EXPECT_EQ(cellAt(wide, 79, 0), CharData::blank);
     EXPECT_EQ(cellAt(wide, 0, 1).width, 2);
     EXPECT_EQ(cellAt(wide, 1, 1).width, 0);
+    // A row scrolled in anew continues nothing, though the line object is
+    // one that did (no scroll-back: the line that leaves the top is reused).
+    Terminal scrolled(20, 2, 0);
+    scrolled.feedText(std::string(21, 'a') + "\r\n\r\n\r\n");
+    EXPECT_FALSE(scrolled.buffer().line(0)->isWrapped);
+    EXPECT_FALSE(scrolled.buffer().line(1)->isWrapped);
 }
 
 TEST(ScreenTest, EditingSequences)
@@ -495,6 +541,9 @@ TEST(ScreenTest, RepeatGivesWhatPrintingOneByOneGives)
                     const BufferLine& a = *repeated.buffer().lines[i];
                     const BufferLine& b = *printed.buffer().lines[i];
                     ASSERT_EQ(a.isWrapped, b.isWrapped) << "line " << i;
+                    if (a.isWrapped) {
+                        ASSERT_EQ(a.wrapColumn, b.wrapColumn) << "line " << i;
+                    }
                     for (int c = 0; c < 10; ++c) {
                         ASSERT_EQ(a[c].width, b[c].width) << "line " << i << " col " << c;
                         ASSERT_EQ(a[c].attribute, b[c].attribute) << "line " << i << " col " << c;

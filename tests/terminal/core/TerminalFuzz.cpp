@@ -49,6 +49,8 @@ bool sameCells(const orva::Terminal& a, const orva::Terminal& b)
         const orva::BufferLine* ly = y.line(r);
         if (!lx || !ly || lx->size() != ly->size() || lx->isWrapped != ly->isWrapped)
             return false;
+        if (lx->isWrapped && lx->wrapColumn != ly->wrapColumn)
+            return false;
         for (int c = 0; c < lx->size(); ++c) {
             const orva::CharData& cx = lx->cells[static_cast<std::size_t>(c)];
             const orva::CharData& cy = ly->cells[static_cast<std::size_t>(c)];

@@ -681,6 +681,10 @@ TEST(TerminalClaudeGateBytes, WhatClaudesBoxGets)
         {"typed where claude takes no paste", QStringLiteral("a\nb"), false, "a\nb"},
         {"escapes out there too", QStringLiteral("\x1b[Aup"), false, "[Aup"},
         {"Korean and emoji as they are", QStringLiteral("한글 👩‍👩‍👧"), true, "\x1b[200~한글 👩‍👩‍👧\x1b[201~"},
+        {"CR LF as written", QStringLiteral("a\r\nb"), true, "\x1b[200~a\r\nb\x1b[201~"},
+        {"controls out, the interrupt and C1 among them", QStringLiteral("a\x03\x04\x1a\x1c\x7f\u009b\u0085\n b\tc"),
+         true, "\x1b[200~a\n b\tc\x1b[201~"},
+        {"nothing but controls types nothing", QStringLiteral("\x03\x1b"), true, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
