@@ -1,5 +1,7 @@
 #include "terminal/ClaudeProgram.h"
 
+#include "terminal/SystemCalls.h"
+
 #include <array>
 #include <climits>
 #include <cstdlib>
@@ -21,7 +23,7 @@ constexpr int kPackageDepth = 4;
 // Reads at most `limit` bytes of a file; none when it cannot be opened.
 std::optional<std::string> readHead(const std::string& path, std::size_t limit)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     std::string content;
@@ -36,7 +38,7 @@ std::optional<std::string> readHead(const std::string& path, std::size_t limit)
             continue;
         break;
     }
-    ::close(fd);
+    closeFd(fd);
     return content;
 }
 

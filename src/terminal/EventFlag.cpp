@@ -1,7 +1,7 @@
 #include "terminal/EventFlag.h"
 
 #include "platform/Log.h"
-#include "terminal/SystemError.h"
+#include "terminal/SystemCalls.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -42,8 +42,8 @@ EventFlag::EventFlag()
         if (::fcntl(end, F_SETFD, FD_CLOEXEC) != 0 || flags < 0 || ::fcntl(end, F_SETFL, flags | O_NONBLOCK) != 0) {
             // A flag that blocks its raiser, or leaks into children, is none.
             logFailure("pipe fcntl", errno);
-            ::close(ends[0]);
-            ::close(ends[1]);
+            closeFd(ends[0]);
+            closeFd(ends[1]);
             return;
         }
     }
@@ -54,10 +54,9 @@ EventFlag::EventFlag()
 
 EventFlag::~EventFlag()
 {
-    if (m_write >= 0 && m_write != m_read)
-        ::close(m_write);
-    if (m_read >= 0)
-        ::close(m_read);
+    if (m_write != m_read)
+        closeFd(m_write);
+    closeFd(m_read);
 }
 
 void EventFlag::raise()

@@ -2,7 +2,8 @@
 
 #include "platform/Log.h"
 #include "terminal/ProcessInfo.h"
-#include "terminal/SystemError.h"
+#include "terminal/SteadyClock.h"
+#include "terminal/SystemCalls.h"
 #include "terminal/ThreadName.h"
 
 #include <algorithm>
@@ -11,13 +12,11 @@
 #include <string_view>
 #include <system_error>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #if defined(__APPLE__)
 #include <sys/event.h>
 #endif
-#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,86 +27,42 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void closeFd(int& fd)
-{
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
-    }
-}
-
 void logGuard(const std::string& text)
 {
     logLine("[InputGuard] " + text);
 }
 
-// What the thread needs of a process: whether it still runs, and how.
-struct ProcessState {
-    bool stopped = false;
-    bool zombie = false;
-    std::uint64_t startTime = 0;
-    pid_t parent = 0;
-    pid_t group = 0;
-};
-
 #if defined(__linux__)
-// /proc/<pid>/stat read through a descriptor kept open: it names the process
-// it was opened for and no later one with its pid (that one's end makes the
-// read fail). "pid (comm) state ppid pgrp ... starttime" with the start time
-// the 22nd field; the name may hold blanks and parentheses, so it ends at
-// the last ')'.
-std::optional<ProcessState> readState(int statFd)
-{
-    char text[1024];
-    ssize_t n;
-    do {
-        n = ::pread(statFd, text, sizeof text - 1, 0);
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0)
-        return std::nullopt;
-    const std::string_view stat(text, static_cast<std::size_t>(n));
-    const auto close = stat.rfind(')');
-    if (close == std::string_view::npos || close + 2 >= stat.size())
-        return std::nullopt;
-    // The fields after the name, the state (3rd) first.
-    std::vector<std::string_view> fields;
-    for (std::size_t at = close + 2; at < stat.size() && fields.size() < 20;) {
-        const auto end = stat.find(' ', at);
-        fields.push_back(stat.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
-        if (end == std::string_view::npos)
-            break;
-        at = end + 1;
-    }
-    if (fields.size() < 20 || fields[0].empty())
-        return std::nullopt;
-    const auto number = [](std::string_view field) { return std::strtoull(std::string(field).c_str(), nullptr, 10); };
-    ProcessState state;
-    const char letter = fields[0][0];
-    state.stopped = letter == 'T' || letter == 't';
-    state.zombie = letter == 'Z' || letter == 'X';
-    state.parent = static_cast<pid_t>(number(fields[1]));
-    state.group = static_cast<pid_t>(number(fields[2]));
-    state.startTime = number(fields[19]);
-    return state;
-}
-
-// The stat of `pid`, opened; -1 when it cannot be (logged unless the
-// process is simply gone).
+// The stat of `pid`, opened (see readProcessStat); -1 when it cannot be
+// (logged unless the process is simply gone).
 int openStat(pid_t pid)
 {
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openProcessStat(pid);
     if (fd < 0 && errno != ENOENT && errno != ESRCH)
-        logGuard(path + " 열기 실패: " + errorText(errno));
+        logGuard("/proc/" + std::to_string(pid) + "/stat 열기 실패: " + errorText(errno));
     return fd;
 }
 #else
-std::optional<ProcessState> stateOf(pid_t pid, std::uint64_t startTime)
+// What the thread needs of a process, from what processInfo reads.
+ProcessStat statOf(const ProcessInfo& info)
+{
+    ProcessStat stat;
+    stat.pid = info.pid;
+    stat.name = info.name;
+    stat.state = info.zombie ? 'Z' : info.stopped ? 'T' : 'R';
+    stat.parent = info.parent;
+    stat.group = info.group;
+    stat.session = info.session;
+    stat.startTime = info.startTime;
+    return stat;
+}
+
+std::optional<ProcessStat> stateOf(pid_t pid, std::uint64_t startTime)
 {
     const auto info = processInfo(pid);
     if (!info || info->startTime != startTime)
         return std::nullopt;
-    return ProcessState{info->stopped, info->zombie, info->startTime, info->parent, info->group};
+    return statOf(*info);
 }
 #endif
 
@@ -123,7 +78,7 @@ struct InputGuard::Watch {
     // a kernel event queue on macOS; -1 where none could be made (then the
     // reader's end is looked for with the thread's other looks).
     int exitFd = -1;
-    // Linux: its /proc stat, kept open (see readState).
+    // Linux: its /proc stat, kept open (see readProcessStat).
     int statFd = -1;
     bool exitSeen = false;
     // The process that takes the terminal back when the reader's group
@@ -148,23 +103,23 @@ struct InputGuard::Watch {
         closeFd(shellStatFd);
     }
 
-    std::optional<ProcessState> state() const
+    std::optional<ProcessStat> state() const
     {
 #if defined(__linux__)
         if (statFd < 0)
             return std::nullopt;
-        return readState(statFd);
+        return readProcessStat(statFd);
 #else
         return stateOf(reader, startTime);
 #endif
     }
 
-    std::optional<ProcessState> shellState() const
+    std::optional<ProcessStat> shellState() const
     {
 #if defined(__linux__)
         if (shellStatFd < 0)
             return std::nullopt;
-        return readState(shellStatFd);
+        return readProcessStat(shellStatFd);
 #else
         return stateOf(shell, shellStartTime);
 #endif
@@ -190,7 +145,7 @@ struct InputGuard::Watch {
             if (shell <= 1 || shell == ::getpid())
                 return ShellHold::ready;
             const auto state = shellState();
-            if (!state || state->zombie || state->stopped)
+            if (!state || state->zombie() || state->stopped())
                 return ShellHold::ready;
             if (::kill(shell, SIGSTOP) != 0) {
                 logGuard("셸을 멈출 수 없음: " + errorText(errno));
@@ -202,7 +157,7 @@ struct InputGuard::Watch {
             return ShellHold::waiting;
         }
         const auto state = shellState();
-        if (!state || state->stopped || state->zombie) {
+        if (!state || state->stopped() || state->zombie()) {
             hold = Hold::held;
             return ShellHold::ready;
         }
@@ -221,7 +176,7 @@ struct InputGuard::Watch {
         hold = Hold::none;
         // Only the very process asked to stop: its descriptor names it.
         const auto state = shellState();
-        if (!state || state->zombie || state->startTime != shellStartTime)
+        if (!state || state->zombie() || state->startTime != shellStartTime)
             return;
         if (::kill(shell, SIGCONT) != 0)
             logGuard("셸을 다시 움직일 수 없음: " + errorText(errno));
@@ -426,8 +381,7 @@ InputGuard::WriteResult InputGuard::writeLocked(Item& item, std::size_t upTo)
         const std::uint64_t outputBefore = m_outputCount.load();
         const ssize_t n = ::write(m_master, item.bytes.data() + item.written, upTo - item.written);
         if (n > 0) {
-            m_lastWriteNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(),
-                                std::memory_order_relaxed);
+            m_lastWriteNs.store(steadyNanoseconds(), std::memory_order_relaxed);
             if (person) {
                 m_personBytes += static_cast<std::uint64_t>(n);
                 if (!readers)
@@ -486,8 +440,8 @@ InputGuard::Look InputGuard::lookAtReader() const
 {
     Look look;
     const auto state = m_watch->state();
-    look.ended = m_watch->exitSeen || !state || state->zombie;
-    look.stopped = state && state->stopped;
+    look.ended = m_watch->exitSeen || !state || state->zombie();
+    look.stopped = state && state->stopped();
     const pid_t front = ::tcgetpgrp(m_master);
     if (front < 0)
         logFailureOnce("tcgetpgrp", errno);
@@ -504,52 +458,36 @@ std::size_t InputGuard::unreadOnTerminal() const
 {
     int slave = m_watchSlave;
     if (slave < 0) {
-        slave = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        slave = openSlave(m_slavePath);
         if (slave < 0) {
             logFailureOnce("터미널 열기", errno);
             return 0;
         }
     }
-    // Bytes just written may still be on their way into the terminal's input
-    // queue, where FIONREAD does not see them yet; poll waits for them first.
     // Where the terminal cannot be asked, a byte is taken as unread: the next
     // piece waits rather than risk reaching someone else.
-    pollfd readable{slave, POLLIN, 0};
-    int ready;
-    do {
-        ready = ::poll(&readable, 1, 0);
-    } while (ready < 0 && errno == EINTR);
-    std::size_t unread = 0;
-    if (ready < 0) {
-        logFailureOnce("터미널 poll", errno);
-        unread = 1;
-    } else if (ready > 0 && (readable.revents & POLLIN)) {
-        int queued = 0;
-        if (::ioctl(slave, FIONREAD, &queued) != 0) {
-            logFailureOnce("FIONREAD", errno);
-            queued = 1;
-        }
-        unread = queued > 0 ? static_cast<std::size_t>(queued) : 1;
-    }
+    const UnreadInput unread = unreadInput(slave);
+    if (unread.failedCall)
+        logFailureOnce(unread.failedCall, unread.error);
     if (slave != m_watchSlave)
-        ::close(slave);
-    return unread;
+        closeFd(slave);
+    return unread.known ? unread.bytes : 1;
 }
 
 void InputGuard::discardLocked(const char* why)
 {
     // Nothing but the piece is on the terminal: nothing else is written while
     // it is unread, and it was written only once nothing was.
-    const int slave = m_watchSlave >= 0 ? m_watchSlave : ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    int queued = 0;
-    if (slave < 0 || ::ioctl(slave, FIONREAD, &queued) != 0 || ::tcflush(slave, TCIFLUSH) != 0)
+    int slave = m_watchSlave >= 0 ? m_watchSlave : openSlave(m_slavePath);
+    std::optional<std::size_t> queued;
+    if (slave < 0 || !(queued = queuedInput(slave)) || ::tcflush(slave, TCIFLUSH) != 0)
         logGuard(std::string("버리기 실패 (") + why + "): " + errorText(errno));
-    if (slave >= 0 && slave != m_watchSlave)
-        ::close(slave);
+    if (slave != m_watchSlave)
+        closeFd(slave);
     // Only now may the shell read again.
     if (m_watch)
         m_watch->releaseShell();
-    const std::size_t unread = queued > 0 ? static_cast<std::size_t>(queued) : 0;
+    const std::size_t unread = queued.value_or(0);
     m_pieceUnread = false;
     m_dropped += unread;
     ++m_readerDiscards;
@@ -600,7 +538,7 @@ std::chrono::microseconds InputGuard::lookInterval()
     if (!m_waitingSince)
         m_waitingSince = now;
     if (m_watchSlave < 0) {
-        m_watchSlave = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        m_watchSlave = openSlave(m_slavePath);
         if (m_watchSlave < 0)
             logFailureOnce("터미널 열기", errno);
     }
@@ -636,7 +574,7 @@ std::unique_ptr<InputGuard::Watch> InputGuard::makeWatch(pid_t reader, std::uint
     // The descriptors name whatever had the pid when they were opened: it
     // must be the reader, still running.
     const auto state = watch->state();
-    if (!state || state->zombie || state->startTime != startTime)
+    if (!state || state->zombie() || state->startTime != startTime)
         return nullptr;
     watch->group = state->group;
     // The nearest ancestor outside the reader's group: launchers in the
@@ -646,12 +584,10 @@ std::unique_ptr<InputGuard::Watch> InputGuard::makeWatch(pid_t reader, std::uint
     for (int depth = 0; depth < 64 && ancestor > 1; ++depth) {
 #if defined(__linux__)
         int fd = openStat(ancestor);
-        const auto info = fd >= 0 ? readState(fd) : std::nullopt;
+        const auto info = fd >= 0 ? readProcessStat(fd) : std::nullopt;
 #else
         const auto found = processInfo(ancestor);
-        const auto info = found ? std::optional<ProcessState>(ProcessState{found->stopped, found->zombie, found->startTime,
-                                                                           found->parent, found->group})
-                                : std::nullopt;
+        const auto info = found ? std::optional<ProcessStat>(statOf(*found)) : std::nullopt;
 #endif
         if (!info) {
 #if defined(__linux__)

@@ -1,7 +1,8 @@
 #include "terminal/LocalProcess.h"
 
 #include "platform/Log.h"
-#include "terminal/SystemError.h"
+#include "terminal/SteadyClock.h"
+#include "terminal/SystemCalls.h"
 #include "terminal/ThreadName.h"
 
 #include <cerrno>
@@ -45,18 +46,17 @@ constexpr auto terminateGrace = std::chrono::milliseconds(500);
 // the terminal open).
 constexpr int drainQuietMs = 100;
 
-void closeFd(int& fd)
+// Gives the terminal `master` its size (its foreground job gets SIGWINCH); a
+// failure is logged.
+void resizeTerminal(int master, const WindowSize& size)
 {
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
-    }
-}
-
-std::int64_t steadyNanoseconds()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    struct winsize ws {};
+    ws.ws_row = size.rows;
+    ws.ws_col = size.cols;
+    ws.ws_xpixel = size.pixelWidth;
+    ws.ws_ypixel = size.pixelHeight;
+    if (::ioctl(master, TIOCSWINSZ, &ws) != 0)
+        logLine("[LocalProcess] 창 크기 설정 실패: " + errorText(errno));
 }
 
 } // namespace
@@ -171,7 +171,7 @@ bool LocalProcess::createPTY()
     }
     m_slavePath = name;
     // Not this process's controlling terminal; the child makes it its own.
-    m_slaveFd = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    m_slaveFd = openSlave(m_slavePath, SlaveOpen::blocking);
     if (m_slaveFd < 0) {
         logLine("[LocalProcess] slave PTY 열기 실패: " + errorText(errno));
         closeFd(m_masterFd);
@@ -267,10 +267,10 @@ pid_t LocalProcess::spawnChild(const char* path, char* const argv[], char* const
         [[maybe_unused]] const ssize_t n = ::write(statusWrite, &error, sizeof error);
         ::_exit(127);
     }
-    ::close(statusPipe[1]);
+    closeFd(statusPipe[1]);
     if (pid < 0) {
         const int error = errno;
-        ::close(statusPipe[0]);
+        closeFd(statusPipe[0]);
         return failed(error);
     }
     int execError = 0;
@@ -278,7 +278,7 @@ pid_t LocalProcess::spawnChild(const char* path, char* const argv[], char* const
     do {
         got = ::read(statusPipe[0], &execError, sizeof execError);
     } while (got < 0 && errno == EINTR);
-    ::close(statusPipe[0]);
+    closeFd(statusPipe[0]);
     if (got > 0) {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -308,14 +308,8 @@ void LocalProcess::startProcess(const std::string& executable, const std::vector
         return;
     }
     if (m_delegate) {
-        WindowSize size = m_delegate->getWindowSize();
-        struct winsize ws {};
-        ws.ws_row = size.rows;
-        ws.ws_col = size.cols;
-        ws.ws_xpixel = size.pixelWidth;
-        ws.ws_ypixel = size.pixelHeight;
-        if (::ioctl(m_masterFd, TIOCSWINSZ, &ws) != 0)
-            logLine("[LocalProcess] 창 크기 설정 실패: " + errorText(errno));
+        const WindowSize size = m_delegate->getWindowSize();
+        resizeTerminal(m_masterFd, size);
         m_currentCols = size.cols;
         m_currentRows = size.rows;
     }
@@ -378,7 +372,7 @@ void LocalProcess::resetChildState()
     m_lastCounts = {};
     m_lastWakeups = 0;
     m_guarded = 0;
-    m_lastPersonSend.reset();
+    m_lastPersonSendNs.reset();
 }
 
 bool LocalProcess::startThreads()
@@ -654,28 +648,17 @@ std::optional<ForegroundReader> LocalProcess::foregroundReader() const
     reader.textOnItsWay = counts.textOnItsWay;
     reader.inputGuardFailed = counts.unguarded;
     reader.unreadInput = counts.unwritten;
-    if (m_lastPersonSend)
-        reader.personQuietMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
-                                                                                     - *m_lastPersonSend)
-                                   .count();
+    if (m_lastPersonSendNs)
+        reader.personQuietMs = steadyMillisecondsSince(*m_lastPersonSendNs);
     if (reader.processGroup > 0)
         reader.leader = processInfo(reader.processGroup);
-    const int slave = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int slave = openSlave(m_slavePath);
     if (slave >= 0) {
-        pollfd readable{slave, POLLIN, 0};
-        int ready;
-        do {
-            ready = ::poll(&readable, 1, 0);
-        } while (ready < 0 && errno == EINTR);
-        if (ready < 0)
-            logLine("[LocalProcess] 터미널 poll 실패: " + errorText(errno));
-        int queued = 0;
-        if (ready > 0 && (readable.revents & POLLIN)) {
-            if (::ioctl(slave, FIONREAD, &queued) != 0)
-                logLine("[LocalProcess] FIONREAD 실패: " + errorText(errno));
-            reader.unreadInput += queued > 0 ? static_cast<std::size_t>(queued) : 1;
-        }
-        ::close(slave);
+        const UnreadInput unread = unreadInput(slave);
+        if (unread.failedCall)
+            logLine(std::string("[LocalProcess] ") + unread.failedCall + " 실패: " + errorText(unread.error));
+        reader.unreadInput += unread.bytes;
+        closeFd(slave);
     } else {
         logLine("[LocalProcess] 터미널 열기 실패: " + errorText(errno));
     }
@@ -702,7 +685,7 @@ void LocalProcess::sendTo(std::span<const std::uint8_t> data, pid_t group, bool 
 void LocalProcess::sendFromPerson(std::span<const std::uint8_t> data)
 {
     if (m_running && m_input && !data.empty()) {
-        m_lastPersonSend = std::chrono::steady_clock::now();
+        m_lastPersonSendNs = steadyNanoseconds();
         m_input->send(data, InputGuard::Origin::person);
     }
 }
@@ -743,13 +726,8 @@ void LocalProcess::setWindowSize(int cols, int rows, int pixelWidth, int pixelHe
         return;
     m_currentCols = cols;
     m_currentRows = rows;
-    struct winsize ws {};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ws.ws_xpixel = static_cast<unsigned short>(pixelWidth);
-    ws.ws_ypixel = static_cast<unsigned short>(pixelHeight);
-    if (::ioctl(m_masterFd, TIOCSWINSZ, &ws) != 0)
-        logLine("[LocalProcess] 창 크기 설정 실패: " + errorText(errno));
+    resizeTerminal(m_masterFd, WindowSize{static_cast<std::uint16_t>(rows), static_cast<std::uint16_t>(cols),
+                                          static_cast<std::uint16_t>(pixelWidth), static_cast<std::uint16_t>(pixelHeight)});
 }
 
 void LocalProcess::sendSignal(int signal)

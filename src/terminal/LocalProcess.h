@@ -367,8 +367,9 @@ private:
     ReaderGoneHandler m_readerGone;
     pid_t m_guarded = 0;
     InputGuard::Hooks m_inputHooks;
-    // When the person's bytes were last sent (sendFromPerson).
-    std::optional<std::chrono::steady_clock::time_point> m_lastPersonSend;
+    // When the person's bytes were last sent (sendFromPerson), in
+    // nanoseconds of the steady clock.
+    std::optional<std::int64_t> m_lastPersonSendNs;
 };
 
 } // namespace orva

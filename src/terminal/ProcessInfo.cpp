@@ -1,6 +1,10 @@
 #include "terminal/ProcessInfo.h"
 
+#include "terminal/SystemCalls.h"
+
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +22,58 @@
 #endif
 
 namespace orva {
+
+namespace {
+// A whole field of digits (with a sign where it may have one); none when the
+// field is anything else.
+template <typename Number>
+std::optional<Number> numberOf(std::string_view field)
+{
+    Number value{};
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (field.empty() || error != std::errc() || end != field.data() + field.size())
+        return std::nullopt;
+    return value;
+}
+} // namespace
+
+std::optional<ProcessStat> parseProcessStat(std::string_view line)
+{
+    // "pid (": the pid holds no parenthesis, so the name starts at the first.
+    const auto open = line.find('(');
+    const auto close = line.rfind(')');
+    if (open == std::string_view::npos || open < 2 || line[open - 1] != ' ' || close == std::string_view::npos
+        || close < open || close + 1 >= line.size() || line[close + 1] != ' ')
+        return std::nullopt;
+    // The fields after the name, the state (the 3rd) first and the start time
+    // (the 22nd) last, each ended by a blank (or by the newline that ends the
+    // line): a line cut inside the start time is not taken for a shorter one.
+    std::array<std::string_view, 20> fields;
+    std::size_t at = close + 2;
+    for (std::string_view& field : fields) {
+        const auto end = line.find_first_of(" \n", at);
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        field = line.substr(at, end - at);
+        at = end + 1;
+    }
+    const auto pid = numberOf<pid_t>(line.substr(0, open - 1));
+    const auto parent = numberOf<pid_t>(fields[1]);
+    const auto group = numberOf<pid_t>(fields[2]);
+    const auto session = numberOf<pid_t>(fields[3]);
+    const auto startTime = numberOf<std::uint64_t>(fields[19]);
+    if (fields[0].size() != 1 || !pid || !parent || !group || !session || !startTime)
+        return std::nullopt;
+    ProcessStat stat;
+    stat.pid = *pid;
+    stat.name = std::string(line.substr(open + 1, close - open - 1));
+    stat.state = fields[0][0];
+    stat.parent = *parent;
+    stat.group = *group;
+    stat.session = *session;
+    stat.startTime = *startTime;
+    return stat;
+}
 
 #if defined(__APPLE__)
 
@@ -126,7 +182,7 @@ namespace {
 // process may end while it is read).
 std::optional<std::string> readSmallFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     std::string content;
@@ -142,51 +198,52 @@ std::optional<std::string> readSmallFile(const std::string& path)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            ::close(fd);
+            closeFd(fd);
             return std::nullopt;
         }
         break;
     }
-    ::close(fd);
+    closeFd(fd);
     return content;
 }
 
-// /proc/<pid>/stat: "pid (comm) state ppid pgrp session tty_nr tpgid flags
-// minflt cminflt majflt cmajflt utime stime cutime cstime priority nice
-// num_threads itrealvalue starttime ..."; the name may hold blanks and
-// parentheses, so it ends at the last ')'.
-std::optional<ProcessInfo> parseStat(pid_t pid, const std::string& stat)
+// What /proc/<pid>/stat says of the process `pid`.
+std::optional<ProcessInfo> infoFromStat(pid_t pid, const std::string& line)
 {
-    const auto open = stat.find('(');
-    const auto close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open || close + 2 >= stat.size())
+    const auto stat = parseProcessStat(line);
+    if (!stat)
         return std::nullopt;
     ProcessInfo info;
     info.pid = pid;
-    info.name = stat.substr(open + 1, close - open - 1);
-    const char state = stat[close + 2];
-    info.stopped = state == 'T' || state == 't';
-    info.zombie = state == 'Z' || state == 'X';
-    // Fields after the state, 1-based from ppid.
-    std::vector<std::string> fields;
-    std::size_t at = close + 4;
-    while (at < stat.size() && fields.size() < 20) {
-        const auto end = stat.find(' ', at);
-        fields.push_back(stat.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        if (end == std::string::npos)
-            break;
-        at = end + 1;
-    }
-    if (fields.size() < 19)
-        return std::nullopt;
-    info.parent = static_cast<pid_t>(std::strtol(fields[0].c_str(), nullptr, 10));
-    info.group = static_cast<pid_t>(std::strtol(fields[1].c_str(), nullptr, 10));
-    info.session = static_cast<pid_t>(std::strtol(fields[2].c_str(), nullptr, 10));
-    info.startTime = std::strtoull(fields[18].c_str(), nullptr, 10);
+    info.name = stat->name;
+    info.stopped = stat->stopped();
+    info.zombie = stat->zombie();
+    info.parent = stat->parent;
+    info.group = stat->group;
+    info.session = stat->session;
+    info.startTime = stat->startTime;
     return info;
 }
 
 } // namespace
+
+int openProcessStat(pid_t pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+std::optional<ProcessStat> readProcessStat(int statFd)
+{
+    char text[1024];
+    ssize_t n;
+    do {
+        n = ::pread(statFd, text, sizeof text - 1, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        return std::nullopt;
+    return parseProcessStat(std::string_view(text, static_cast<std::size_t>(n)));
+}
 
 std::optional<ProcessInfo> processInfo(pid_t pid)
 {
@@ -196,7 +253,7 @@ std::optional<ProcessInfo> processInfo(pid_t pid)
     const auto stat = readSmallFile(folder + "/stat");
     if (!stat)
         return std::nullopt;
-    auto info = parseStat(pid, *stat);
+    auto info = infoFromStat(pid, *stat);
     if (!info)
         return std::nullopt;
     char path[PATH_MAX];
@@ -233,7 +290,7 @@ std::vector<ProcessInfo> processesOfSession(pid_t session)
         const auto stat = readSmallFile(std::string("/proc/") + entry->d_name + "/stat");
         if (!stat)
             continue;
-        auto info = parseStat(static_cast<pid_t>(pid), *stat);
+        auto info = infoFromStat(static_cast<pid_t>(pid), *stat);
         if (info && info->session == session)
             result.push_back(*info);
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/types.h>
@@ -39,6 +40,43 @@ struct ProcessInfo {
     // The same process as `other`, not a later one with its pid.
     bool sameProcessAs(const ProcessInfo& other) const { return pid == other.pid && startTime == other.startTime; }
 };
+
+// The fields of one line of /proc/<pid>/stat that the terminal uses:
+// "pid (comm) state ppid pgrp session tty_nr tpgid flags minflt cminflt
+// majflt cmajflt utime stime cutime cstime priority nice num_threads
+// itrealvalue starttime ...".
+struct ProcessStat {
+    pid_t pid = 0;
+    // comm: the name as the system keeps it.
+    std::string name;
+    // The state's letter ('R', 'S', 'T', 'Z', ...).
+    char state = 0;
+    pid_t parent = 0;
+    pid_t group = 0;
+    pid_t session = 0;
+    // Clock ticks after boot (see processClockNow).
+    std::uint64_t startTime = 0;
+
+    // Stopped by a signal or by a tracer.
+    bool stopped() const { return state == 'T' || state == 't'; }
+    // Ended but not yet collected (or on its way out).
+    bool zombie() const { return state == 'Z' || state == 'X'; }
+};
+
+// One line of /proc/<pid>/stat read; none when it is not whole up to the
+// start time (cut short, empty, or not of that form). The name may hold
+// blanks and parentheses of its own, so it ends at the last ')'. Pure text
+// work, on every system (Linux writes these lines).
+std::optional<ProcessStat> parseProcessStat(std::string_view line);
+
+#if defined(__linux__)
+// /proc/<pid>/stat opened to be read again and again (readProcessStat): -1
+// (errno set) when it cannot be.
+int openProcessStat(pid_t pid);
+// The stat read through a descriptor kept open: it names the process it was
+// opened for and no later one with its pid (whose end makes the read fail).
+std::optional<ProcessStat> readProcessStat(int statFd);
+#endif
 
 // The process now running under `pid`; none when there is none (or it
 // cannot be read).

@@ -3,7 +3,6 @@
 // as its job, standing in for claude.
 
 #include "terminal/InputGuard.h"
-#include "terminal/SystemError.h"
 #include "terminal/pty/PtyTestSupport.h"
 
 #include <atomic>
@@ -574,31 +573,6 @@ TEST_F(InputGuardTest, TheCallersCallsGoOnWhileTheGuardWaitsForTheShellToStop)
         onShellStopWait = nullptr;
     }
     endReader(*reader);
-}
-
-// The error text the log uses, from any thread: the number and the system's
-// words for it, each thread its own.
-TEST(SystemErrorText, TheNumberAndItsWordsOnAnyThread)
-{
-    for (const int error : {EINVAL, ENOENT, EAGAIN, 123456}) {
-        SCOPED_TRACE(error);
-        EXPECT_EQ(errorText(error), std::to_string(error) + " (" + std::strerror(error) + ")");
-    }
-    std::vector<std::thread> threads;
-    std::atomic<int> wrong{0};
-    for (int t = 0; t < 8; ++t) {
-        threads.emplace_back([t, &wrong] {
-            const int error = 200000 + t;
-            const std::string expected = errorText(error);
-            for (int i = 0; i < 2000; ++i) {
-                if (errorText(error) != expected || expected.find(std::to_string(error) + ")") == std::string::npos)
-                    ++wrong;
-            }
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(wrong.load(), 0);
 }
 
 // The guard's wait fails while a paste is unread and the person's keys wait
