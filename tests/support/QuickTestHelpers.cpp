@@ -1,12 +1,14 @@
 #include "support/QuickTestHelpers.h"
 
 #include "support/ReachCheck.h"
+#include "support/TextOverlap.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QQuickItem>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -49,6 +51,19 @@ void QuickTestHelpers::setClipboardText(const QString& text) const
 QStringList QuickTestHelpers::controlsOutOfReach(QQuickItem* scope) const
 {
     return test::controlsOutOfReach(scope);
+}
+
+QStringList QuickTestHelpers::controlsMissedByTab(QQuickItem* scope, const QVariantList& reached) const
+{
+    QList<QQuickItem*> items;
+    for (const QVariant& value : reached)
+        items << qobject_cast<QQuickItem*>(value.value<QObject*>());
+    return test::controlsMissedByTab(scope, items);
+}
+
+QStringList QuickTestHelpers::overlappingTexts(QQuickItem* scope) const
+{
+    return test::overlappingTexts(scope);
 }
 
 void QuickTestHelpers::startCapturingOutput()

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
 #include <memory>
 
@@ -38,6 +39,13 @@ public:
     // The controls under `scope` out of a person's reach in its window
     // (support/ReachCheck.h), one line each; empty when all are in reach.
     Q_INVOKABLE QStringList controlsOutOfReach(QQuickItem* scope) const;
+    // The controls under `scope` that none of the items in `reached` (those
+    // that had the keyboard as Tab went round) is or lies in
+    // (support/ReachCheck.h), one line each; empty when Tab reached them all.
+    Q_INVOKABLE QStringList controlsMissedByTab(QQuickItem* scope, const QVariantList& reached) const;
+    // The visible texts under `scope` printed over one another
+    // (support/TextOverlap.h), one line per pair; empty when none are.
+    Q_INVOKABLE QStringList overlappingTexts(QQuickItem* scope) const;
 
     // Standard output written between the two calls.
     Q_INVOKABLE void startCapturingOutput();

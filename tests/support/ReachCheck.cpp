@@ -31,7 +31,9 @@ bool isShown(const QQuickItem* item)
     return true;
 }
 
-QString describe(const QQuickItem* item)
+} // namespace
+
+QString describeItem(const QQuickItem* item)
 {
     QStringList names;
     for (const QQuickItem* at = item; at; at = at->parentItem()) {
@@ -42,6 +44,8 @@ QString describe(const QQuickItem* item)
     kind = kind.section(QLatin1String("_QML"), 0, 0);
     return kind + QStringLiteral(" in ") + names.join(QStringLiteral(" < "));
 }
+
+namespace {
 
 // The offset within [low, high] that shows [top, bottom] of a view `view`
 // long, moving from `now` as little as it can; a span longer than the view
@@ -102,7 +106,7 @@ void collect(QQuickItem* item, const QRectF& frame, QStringList& out)
         const bool whole = place.width() >= std::min(item->width(), limit.width()) - 1
                            && place.height() >= std::min(item->height(), limit.height()) - 1;
         if (place.isEmpty() || !whole) {
-            out << describe(item) + QStringLiteral(": %1x%2, at best %3,%4 %5x%6 of it in the window")
+            out << describeItem(item) + QStringLiteral(": %1x%2, at best %3,%4 %5x%6 of it in the window")
                                         .arg(item->width())
                                         .arg(item->height())
                                         .arg(place.x())
@@ -116,6 +120,79 @@ void collect(QQuickItem* item, const QRectF& frame, QStringList& out)
 }
 
 } // namespace
+
+namespace {
+
+// A mouse area that lies in the backdrop of a modal overlay: it keeps the
+// mouse from what is under the overlay, no control of its own.
+bool isBackdrop(const QQuickItem* area)
+{
+    for (const QQuickItem* at = area->parentItem(); at; at = at->parentItem()) {
+        if (at->property("modalOverlay").toBool()) {
+            const auto* backdrop = at->property("backdrop").value<QQuickItem*>();
+            return backdrop && (backdrop == area || backdrop->isAncestorOf(area));
+        }
+    }
+    return false;
+}
+
+// Asks QObject whether a signal has a receiver, a QML handler included
+// (QObject keeps that question to its subclasses).
+struct ReceiverCheck : QObject {
+    static bool isConnected(const QObject* object, const QMetaMethod& signal)
+    {
+        return (object->*(&ReceiverCheck::isSignalConnected))(signal);
+    }
+};
+
+bool reactsToClick(const QQuickItem* area)
+{
+    const QMetaObject* meta = area->metaObject();
+    for (const char* signal : {"clicked(QQuickMouseEvent*)", "doubleClicked(QQuickMouseEvent*)",
+                               "pressAndHold(QQuickMouseEvent*)"}) {
+        const int index = meta->indexOfSignal(signal);
+        if (index >= 0 && ReceiverCheck::isConnected(area, meta->method(index)))
+            return true;
+    }
+    return false;
+}
+
+bool isKeyboardTarget(const QQuickItem* item)
+{
+    if (item->property("keyboardControl").toBool())
+        return true;
+    if (item->inherits("QQuickMouseArea"))
+        return item->isEnabled() && item->property("enabled").toBool() && reactsToClick(item) && !isBackdrop(item);
+    return item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+}
+
+// A mouse area inside a keyboard control is part of it (the button's own
+// area), no control of its own.
+void collectMissed(QQuickItem* item, const QList<QQuickItem*>& reached, bool inControl, QStringList& out)
+{
+    if (!isShown(item) || !item->isEnabled())
+        return;
+    const bool marked = item->property("keyboardControl").toBool();
+    if (isKeyboardTarget(item) && !(inControl && item->inherits("QQuickMouseArea"))) {
+        const bool found = std::any_of(reached.begin(), reached.end(), [item](const QQuickItem* r) {
+            return r && (r == item || item->isAncestorOf(r));
+        });
+        if (!found)
+            out << describeItem(item);
+    }
+    for (QQuickItem* child : item->childItems())
+        collectMissed(child, reached, inControl || marked, out);
+}
+
+} // namespace
+
+QStringList controlsMissedByTab(QQuickItem* scope, const QList<QQuickItem*>& reached)
+{
+    QStringList out;
+    if (scope)
+        collectMissed(scope, reached, false, out);
+    return out;
+}
 
 QStringList controlsOutOfReach(QQuickItem* scope)
 {

@@ -9,9 +9,10 @@ import Orva.Screens.Dashboard
 // time it shows, so the mark starts off. The card is a modal overlay of its
 // own size: only it takes presses, wheel turns and hover (around it the
 // dashboard still scrolls), and it holds the keyboard while it shows, every
-// key stopping in it. The close button reports dismiss(); Escape reports
-// escapePressed(), which the dashboard takes to close itself as it does
-// without the popup.
+// key stopping in it. Tab and Shift+Tab go round its two controls, the copy
+// button and "닫기", each with its ring, scrolled into view when the card
+// scrolls; Return and Space press the one that has the keyboard. "닫기" and
+// Escape report dismiss(), as the other popups close on Escape.
 Item {
     id: root
     // The instruction shown and copied.
@@ -23,6 +24,7 @@ Item {
     readonly property alias copyIcon: copyIcon
 
     signal dismiss()
+    // Not sent: Escape closes the popup (dismiss()).
     signal escapePressed()
 
     CopiedMark {
@@ -36,7 +38,21 @@ Item {
         // dashboard, its content scrolling within it.
         width: ViewRules.overlayLength(LayoutMetrics.boardWidthNarrow + 2 * Padding.p20, root.width)
         height: ViewRules.overlayLength(stack.implicitHeight + Padding.p16 + Padding.p20, root.height)
-        onDismissRequested: root.escapePressed()
+        onDismissRequested: root.dismiss()
+        onTabPressed: forward => ViewRules.moveKeyboard(card, root.Window.activeFocusItem, forward)
+
+        // A control that takes the keyboard is scrolled into view, ring and all.
+        Window.onActiveFocusItemChanged: {
+            const item = root.Window.activeFocusItem
+            if (!item || !ViewRules.isWithin(item, stack))
+                return
+            const ring = 8
+            const top = item.mapToItem(scroller.contentItem, 0, 0).y
+            const target = ViewRules.revealOffset(scroller.contentY, scroller.height, top, top + item.height,
+                                                  scroller.contentHeight, ring)
+            if (Math.abs(target - scroller.contentY) >= 0.5)
+                scroller.contentY = target
+        }
 
         // The card's black at 0.7 lies on the dashboard's own background, so
         // the columns under the card never read through its text. Its
@@ -130,11 +146,27 @@ Item {
                     }
                     Item {
                         id: copyButton
+                        objectName: "copyButton"
+                        readonly property bool keyboardControl: true
+                        readonly property alias focusRing: copyRing
                         anchors.top: parent.top
                         anchors.right: parent.right
                         width: copyIcon.width + 2 * Padding.p8
                         height: copyIcon.height + 2 * Padding.p8
+                        Accessible.role: Accessible.Button
+                        Accessible.name: "복사"
+                        Keys.onPressed: event => {
+                            if (ViewRules.isPressKey(event.key, event.modifiers)) {
+                                event.accepted = true
+                                mark.copy(root.selectedText)
+                            }
+                        }
 
+                        FocusRing {
+                            id: copyRing
+                            shown: copyButton.activeFocus
+                            controlRadius: CornerRadius.r6
+                        }
                         SymbolIcon {
                             id: copyIcon
                             anchors.centerIn: parent
@@ -172,10 +204,26 @@ Item {
 
                     Item {
                         id: closeButton
+                        objectName: "closeButton"
+                        readonly property bool keyboardControl: true
+                        readonly property alias focusRing: closeRing
                         anchors.right: parent.right
                         width: closeLabel.implicitWidth + 2 * Padding.p8
                         height: closeLabel.implicitHeight + 2 * Padding.p6
+                        Accessible.role: Accessible.Button
+                        Accessible.name: "닫기"
+                        Keys.onPressed: event => {
+                            if (ViewRules.isPressKey(event.key, event.modifiers)) {
+                                event.accepted = true
+                                root.dismiss()
+                            }
+                        }
 
+                        FocusRing {
+                            id: closeRing
+                            shown: closeButton.activeFocus
+                            controlRadius: CornerRadius.r8
+                        }
                         SmoothRect {
                             anchors.fill: parent
                             radius: CornerRadius.r8

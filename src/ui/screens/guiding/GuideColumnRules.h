@@ -3,8 +3,10 @@
 // The guide column's decisions about scrolling: whether part of it lies
 // above or below what shows (the edge then fades, so that a line is never
 // seen cut in half, and the fade under the view tells that more follows),
-// and how far it scrolls once a check has answered, so that the result and
-// the folder row with "다시 선택하기" under it come into view together.
+// how far it scrolls once a check has answered, so that the result and
+// the folder row with "다시 선택하기" under it come into view together, and
+// how far it scrolls when a button takes the keyboard, so that the line that
+// belongs under it comes into view with it.
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -32,6 +34,14 @@ Fold foldOf(double contentY, double originY, double viewHeight, double contentHe
 double verdictOffset(double contentY, double viewHeight, double contentHeight, double resultTop, double resultBottom,
                      double rowTop, double rowBottom, double margin);
 
+// The offset at which a button that took the keyboard [buttonTop,
+// buttonBottom] is seen with the line under it that tells how to go on
+// [lineTop, lineBottom] (a line of no height: none), `margin` clear of the
+// edges, moving as little as it can; when both do not fit, the button
+// alone. Clamped to the content.
+double keyboardOffset(double contentY, double viewHeight, double contentHeight, double buttonTop, double buttonBottom,
+                      double lineTop, double lineBottom, double margin);
+
 } // namespace guiding
 
 // The rules above for the guide column, as the QML singleton GuideColumnRules.
@@ -45,6 +55,8 @@ public:
     Q_INVOKABLE bool hidesBelow(double contentY, double originY, double viewHeight, double contentHeight) const;
     Q_INVOKABLE double verdictOffset(double contentY, double viewHeight, double contentHeight, double resultTop,
                                      double resultBottom, double rowTop, double rowBottom, double margin) const;
+    Q_INVOKABLE double keyboardOffset(double contentY, double viewHeight, double contentHeight, double buttonTop,
+                                      double buttonBottom, double lineTop, double lineBottom, double margin) const;
 };
 
 } // namespace orva

@@ -13,7 +13,8 @@ import Orva.Screens.Chat
 // cut in half under the header; the fade at the foot says that more
 // follows). After a check the column scrolls the result, and the folder row
 // under it, into view; a button that takes the keyboard is scrolled into
-// view too.
+// view too, "프로젝트 생성 완료" with the line under it on going on without
+// Xcode where it shows.
 SlideUpFadeInModifier {
     id: root
     required property ProjectGuidingViewState viewState
@@ -65,14 +66,19 @@ SlideUpFadeInModifier {
             root.revealResult()
         }
     }
-    // A button that takes the keyboard is brought into view, ring and all.
+    // A button that takes the keyboard is brought into view, ring and all,
+    // with the line that belongs under it, clear of the faded edges.
     Window.onActiveFocusItemChanged: {
         const item = root.Window.activeFocusItem
         if (!item || !ViewRules.isWithin(item, guideContent))
             return
         const top = item.mapToItem(scroller.contentItem, 0, 0).y
-        const target = ViewRules.revealOffset(scroller.contentY, scroller.height, top, top + item.height,
-                                              scroller.contentHeight, Padding.p16)
+        const withLine = noXcodeLine.visible && ViewRules.isWithin(item, verificationButton)
+        const lineTop = withLine ? noXcodeLine.mapToItem(scroller.contentItem, 0, 0).y : 0
+        const lineBottom = withLine ? lineTop + noXcodeLine.height : 0
+        const target = GuideColumnRules.keyboardOffset(scroller.contentY, scroller.height, scroller.contentHeight,
+                                                       top, top + item.height, lineTop, lineBottom,
+                                                       bottomFade.height)
         if (Math.abs(target - scroller.contentY) < 0.5)
             return
         root.followsResult = false
@@ -119,6 +125,7 @@ SlideUpFadeInModifier {
                 isVisible: root.viewState.isViewAppeared
                 delay: 0.3
                 ProjectVerificationButton {
+                    id: verificationButton
                     objectName: "verificationButton"
                     isVerified: root.viewModel.isProjectVerified
                     isVerifying: root.viewModel.isVerifyingProject
@@ -127,6 +134,7 @@ SlideUpFadeInModifier {
             }
             // Where there is no Xcode, how to go on without it.
             Text {
+                id: noXcodeLine
                 objectName: "noXcodeLine"
                 visible: root.viewState.noXcodeLine !== ""
                 width: guideContent.width
@@ -172,6 +180,7 @@ SlideUpFadeInModifier {
         }
     }
     Rectangle {
+        id: bottomFade
         objectName: "bottomFade"
         y: scroller.height - height
         width: scroller.width

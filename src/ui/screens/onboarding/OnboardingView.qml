@@ -116,13 +116,15 @@ ModalOverlay {
             onEntered: endFence.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
         }
 
+        // Opaque: nothing of the screen under the card reads through its
+        // pages' texts.
         SmoothRect {
             anchors.fill: parent
             topLeftRadius: CornerRadius.r12
             topRightRadius: CornerRadius.r12
             bottomRightRadius: CornerRadius.r12
             bottomLeftRadius: 0
-            color: Qt.rgba(Colors.background.r, Colors.background.g, Colors.background.b, 0.95)
+            color: Colors.background
         }
 
         PageIndicator {

@@ -12,11 +12,11 @@ Item {
     id: root
     property var sceneNames: ["loading", "empty-plan", "three-milestones", "four-milestones",
                               "four-milestones-scrolled-to-the-end", "scrolled-header-pinned", "long-texts",
-                              "popup", "popup-copied"]
+                              "popup", "popup-copied", "popup-keyboard-on-copy"]
     property size sceneSize: Qt.size(1020, 800)
     // Drawn as the dashboard shows in the smallest window and in a 1280x800
     // one too: the frame the work screen gives it there.
-    property var windowScenes: ["three-milestones", "long-texts", "popup"]
+    property var windowScenes: ["three-milestones", "long-texts", "popup", "popup-keyboard-on-copy"]
     function sceneSizeInWindow(windowSize) {
         return Qt.size(ViewRules.overlayLength(LayoutMetrics.workWindowWidth, windowSize.width),
                        ViewRules.overlayLength(LayoutMetrics.workWindowHeight, windowSize.height))
@@ -160,6 +160,10 @@ Item {
             "popup-copied": [publishStep(popupPlan(1)), openStep(), publishStep(popupPlan(2)),
                              waitStep(() => root.view.popup !== null),
                              doStep(() => root.view.popup.copiedMark.copy("다음 테스크 진행"))],
+            // Reached by Tab: the copy button shows its ring.
+            "popup-keyboard-on-copy": [publishStep(popupPlan(1)), openStep(), publishStep(popupPlan(2)),
+                                       waitStep(() => root.view.popup !== null),
+                                       doStep(() => root.view.popup.copyButton.forceActiveFocus(Qt.TabFocusReason))],
         }
         steps = scenes[name]
     }

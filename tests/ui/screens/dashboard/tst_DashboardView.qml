@@ -65,6 +65,11 @@ TestCase {
         CopiedMark {}
     }
 
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
     // Writes the plan and waits until the monitor has published it.
     function publish(text) {
         verify(helpers.writeFile(testCase.planPath, text))
@@ -138,6 +143,51 @@ TestCase {
         publish(Plans.simple("앱", 5, 3))
         publish(Plans.simple("앱", 5, 5))
         verify(!view.popupShown)
+    }
+
+    // The popup by the keyboard: Tab and Shift+Tab go round the copy button
+    // and "닫기", in that order, each showing its ring; Return copies; each
+    // way out closes the popup and leaves the dashboard open.
+    function test_theCompletedTaskPopupByTheKeyboard_data() {
+        return [
+            { tag: "Escape", keys: [Qt.Key_Escape] },
+            { tag: "Return on 닫기", keys: [Qt.Key_Tab, Qt.Key_Return] },
+            { tag: "Space on 닫기", keys: [Qt.Key_Tab, Qt.Key_Space] },
+        ]
+    }
+    function test_theCompletedTaskPopupByTheKeyboard(data) {
+        publish(Plans.simple("앱", 5, 2))
+        const view = open()
+        view.forceActiveFocus()
+        publish(Plans.simple("앱", 5, 3))
+        tryCompare(view, "popupShown", true, helpers.waitDeadline)
+        const popup = view.popup
+        const closing = createTemporaryObject(spyComponent, testCase, { target: view, signalName: "dismissRequested" })
+        const on = (button, what) => {
+            tryVerify(() => button.activeFocus, helpers.waitDeadline, what + " has the keyboard")
+            verify(button.focusRing.visible, what + " shows its ring")
+        }
+        keyClick(Qt.Key_Tab)
+        on(popup.copyButton, "the copy button")
+        keyClick(Qt.Key_Tab)
+        on(popup.closeButton, "닫기")
+        keyClick(Qt.Key_Tab)
+        on(popup.copyButton, "the copy button, round again")
+        verify(!popup.closeButton.focusRing.visible)
+        keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+        on(popup.closeButton, "닫기 by Shift+Tab")
+        keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+        on(popup.copyButton, "the copy button by Shift+Tab")
+
+        helpers.setClipboardText("")
+        keyClick(Qt.Key_Return)
+        verify(popup.copiedMark.copied, "Return copied")
+        compare(helpers.clipboardText(), popup.selectedText)
+
+        for (const key of data.keys)
+            keyClick(key)
+        tryVerify(() => !view.popupShown && view.popup === null, helpers.waitDeadline, "the popup closed")
+        compare(closing.count, 0, "the dashboard stays open")
     }
 
     function test_closingThePopupWhileItsMarkShowsLeavesNoLateReset() {

@@ -1,5 +1,6 @@
-// The guide column's scrolling: which edges hide content, and where the
-// column stands once a check has answered.
+// The guide column's scrolling: which edges hide content, where the column
+// stands once a check has answered, and where it stands when a button takes
+// the keyboard.
 #include "ui/screens/guiding/GuideColumnRules.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,39 @@ TEST(GuideColumnRules, AVerdictBringsTheResultAndTheFolderRowIntoView)
         SCOPED_TRACE(c.name);
         EXPECT_DOUBLE_EQ(guiding::verdictOffset(c.contentY, c.viewHeight, c.contentHeight, c.resultTop, c.resultBottom,
                                                 c.rowTop, c.rowBottom, margin),
+                         c.expected);
+    }
+}
+
+TEST(GuideColumnRules, AButtonByTheKeyboardComesWithTheLineUnderIt)
+{
+    struct Case {
+        const char* name;
+        double contentY, viewHeight, contentHeight;
+        double buttonTop, buttonBottom, lineTop, lineBottom;
+        double expected;
+    };
+    const double margin = 40;
+    const Case cases[] = {
+        // The button in view, the line under it below the fold: the line's
+        // foot comes up to the margin.
+        {"the line below the fold", 0, 500, 1200, 380, 440, 456, 520, 520 + margin - 500},
+        {"both below the fold", 0, 500, 1200, 700, 760, 776, 840, 840 + margin - 500},
+        {"both in view already", 300, 500, 1200, 380, 440, 456, 520, 300},
+        // Above the view: back up to the button's top.
+        {"above the view", 600, 500, 1200, 380, 440, 456, 520, 380 - margin},
+        // No line: the button alone.
+        {"no line", 0, 500, 1200, 380, 440, 0, 0, 0},
+        {"no line, the button below the fold", 0, 500, 1200, 700, 760, 0, 0, 760 + margin - 500},
+        // Together taller than the view can show: the button alone.
+        {"a view too low for both", 0, 200, 1200, 380, 440, 456, 560, 440 + margin - 200},
+        // Never past the end of the content.
+        {"clamped at the end", 0, 500, 540, 380, 440, 456, 520, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(guiding::keyboardOffset(c.contentY, c.viewHeight, c.contentHeight, c.buttonTop,
+                                                 c.buttonBottom, c.lineTop, c.lineBottom, margin),
                          c.expected);
     }
 }

@@ -22,6 +22,11 @@ Item {
             claudeMode: "stdout-only", claudeText: "API Error: Unable to connect to API (ConnectionRefused)"},
         "choose-folder-writing": {conversation: true},
         "set-up-no-verdict": {conversation: true, folder: "/Projects/FocusTimer"},
+        // Where there is no Xcode, "프로젝트 생성 완료" given the keyboard
+        // from the column's top: it comes into view, ring and all, with the
+        // line under it.
+        "set-up-keyboard-on-verification": {conversation: true, folder: "/Projects/FocusTimer", noXcode: true,
+            keyboardOnVerification: true},
         // Scrolled halfway: both edges fade, the indicator's thumb midway.
         "set-up-scrolled-halfway": {conversation: true, folder: "/Projects/FocusTimer", scrollHalfway: true},
         "set-up-failure-box": {conversation: true, folder: "/Projects/FocusTimer", verify: true, scrollToEnd: true},
@@ -38,10 +43,11 @@ Item {
     })
     property var sceneNames: ["choose-folder-failed", "set-up-generation-failure", "set-up-generation-failure-offline",
         "choose-folder-writing",
-        "set-up-no-verdict", "set-up-scrolled-halfway", "set-up-failure-box", "set-up-failure-box-brought-into-view", "set-up-success-box", "set-up-long-korean-path",
+        "set-up-no-verdict", "set-up-keyboard-on-verification", "set-up-scrolled-halfway", "set-up-failure-box", "set-up-failure-box-brought-into-view", "set-up-success-box", "set-up-long-korean-path",
         "choose-folder-written", "ready"]
     // Drawn in the smallest window and in a 1280x800 one too.
-    property var windowScenes: ["choose-folder-written", "set-up-no-verdict", "set-up-failure-box-brought-into-view",
+    property var windowScenes: ["choose-folder-written", "set-up-no-verdict", "set-up-keyboard-on-verification",
+                                "set-up-failure-box-brought-into-view",
                                 "set-up-success-box", "ready"]
     property int sceneWait: 300
     property bool sceneReady: reached && settled
@@ -110,6 +116,7 @@ Item {
         case "set-up-generation-failure-offline": return state.showsGuideColumn && state.showsGenerationFailure
         case "choose-folder-writing": return state.showsFolderCard && state.showsIndicator
         case "set-up-no-verdict":
+        case "set-up-keyboard-on-verification":
         case "set-up-scrolled-halfway":
         case "set-up-long-korean-path": return state.showsGuideColumn && state.showsIndicator
         case "set-up-failure-box":
@@ -168,6 +175,15 @@ Item {
         }
         if (model.isVerifyingProject || !reachedState())
             return
+        // The line shows first, laid out before the button takes the keyboard.
+        if (current.noXcode && model.xcodeService.hasXcode) {
+            helpers.setHasXcode(model.xcodeService, false)
+            return
+        }
+        if (current.keyboardOnVerification) {
+            findItem(screen, "guideScroller").contentY = 0
+            findItem(screen, "verificationButton").forceActiveFocus(Qt.TabFocusReason)
+        }
         // The boxes and the path stand at the foot of the guide column.
         if (current.scrollToEnd) {
             const scroller = findItem(screen, "guideScroller")

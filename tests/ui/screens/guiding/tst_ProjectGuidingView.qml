@@ -13,7 +13,8 @@ TestCase {
     id: testCase
     name: "ProjectGuidingView"
     when: windowShown
-    width: 1120
+    // Room for the screen at 1280x800 as well as at its usual 1120x880.
+    width: 1280
     height: 880
     visible: true
 
@@ -287,8 +288,46 @@ TestCase {
         verify(!line.visible)
     }
 
+    // Once laid out, no text seen on the screen is printed over another.
+    function verifyReadable(screen, what) {
+        tryVerify(() => helpers.overlappingTexts(screen).length === 0, helpers.waitDeadline,
+                  what + ": texts over one another:\n" + helpers.overlappingTexts(screen).join("\n"))
+    }
+    // The items that have the keyboard as Tab (Shift+Tab when not
+    // `forward`) goes once round the screen, in order; each shows its ring.
+    function tabRound(screen, forward) {
+        const reached = []
+        for (let i = 0; i < 20; ++i) {
+            if (forward)
+                keyClick(Qt.Key_Tab)
+            else
+                keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            const item = screen.Window.activeFocusItem
+            if (reached.length > 0 && item === reached[0])
+                break
+            verify(item && item.focusRing && item.focusRing.visible, "a ring on " + (item ? item.objectName : "nothing"))
+            reached.push(item)
+        }
+        return reached
+    }
+    // Tab goes round every control of the screen in the order named (from
+    // wherever the keyboard is), each showing its ring, and Shift+Tab goes
+    // round them the other way.
+    function verifyTabRound(screen, names, what) {
+        const fromFirst = list => {
+            const start = Math.max(0, list.findIndex(r => r.objectName === names[0]))
+            return list.slice(start).concat(list.slice(0, start)).map(r => r.objectName)
+        }
+        const reached = tabRound(screen, true)
+        const missed = helpers.controlsMissedByTab(screen, reached)
+        verify(missed.length === 0, what + ": Tab never reached:\n" + missed.join("\n"))
+        compare(fromFirst(reached), names, what + ": the order of Tab")
+        compare(fromFirst(tabRound(screen, false).reverse()), names, what + ": the order of Shift+Tab")
+    }
+
     // In the smallest window the screens are laid out for (1024x640), every
-    // section has its buttons in reach, the guide column's by scrolling.
+    // section has its buttons in reach, the guide column's by scrolling, and
+    // Tab reaches them all; no text is printed over another.
     function test_everySectionInTheSmallestWindow() {
         const screen = showScreen()
         screen.width = 1024
@@ -298,6 +337,9 @@ TestCase {
         waitForRendering(screen)
         let out = helpers.controlsOutOfReach(screen)
         verify(out.length === 0, "the folder card: out of reach:\n" + out.join("\n"))
+        verifyReadable(screen, "the folder card")
+        screen.forceActiveFocus()
+        verifyTabRound(screen, ["folderButton"], "the folder card")
 
         const folder = helpers.rootPath + "/Small Window"
         chooseFolder(screen, item(screen, "folderButton"), folder)
@@ -308,6 +350,12 @@ TestCase {
         verify(scroller.contentHeight > scroller.height, "the column scrolls")
         out = helpers.controlsOutOfReach(screen)
         verify(out.length === 0, "the guide column: out of reach:\n" + out.join("\n"))
+        helpers.setHasXcode(screen.viewModel.xcodeService, false)
+        for (const contentY of [0, scroller.contentHeight - scroller.height]) {
+            scroller.contentY = contentY
+            verifyReadable(screen, "the guide column at " + contentY)
+        }
+        verifyTabRound(screen, ["verificationButton", "reselectButton"], "the guide column")
 
         verify(helpers.makeFolder(folder + "/App.xcodeproj"))
         verifyProject(screen)
@@ -316,6 +364,62 @@ TestCase {
         waitForRendering(screen)
         out = helpers.controlsOutOfReach(screen)
         verify(out.length === 0, "the completion: out of reach:\n" + out.join("\n"))
+        verifyReadable(screen, "the completion")
+        verifyTabRound(screen, ["completionButton"], "the completion")
+    }
+
+    // Where there is no Xcode, "프로젝트 생성 완료" reached by Tab or
+    // Shift+Tab comes into view with the line under it that says how to go
+    // on, both clear of the faded edges, in the smallest window and in a
+    // common one.
+    function test_theNoXcodeLineComesIntoViewWithTheButton_data() {
+        return [
+            { tag: "1024x640", width: 1024, height: 640 },
+            { tag: "1280x800", width: 1280, height: 800 },
+        ]
+    }
+    function test_theNoXcodeLineComesIntoViewWithTheButton(data) {
+        const screen = showScreen()
+        screen.width = data.width
+        screen.height = data.height
+        tryCompare(AppGroupMonitorService, "hasProject", true, helpers.waitDeadline)
+        chooseFolder(screen, item(screen, "folderButton"), helpers.rootPath + "/Line " + data.tag)
+        tryVerify(() => findChild(screen, "guideColumn") !== null, helpers.waitDeadline)
+        tryCompare(item(screen, "guideColumn"), "opacity", 1, helpers.waitDeadline)
+        helpers.setHasXcode(screen.viewModel.xcodeService, false)
+        const line = item(screen, "noXcodeLine")
+        verify(line.visible)
+        waitForRendering(screen)
+        const scroller = item(screen, "guideScroller")
+        const topFade = item(screen, "topFade")
+        const bottomFade = item(screen, "bottomFade")
+        const button = item(screen, "verificationButton")
+        const inView = target => {
+            const at = target.mapToItem(scroller, 0, 0)
+            const top = topFade.visible ? topFade.height : 0
+            const foot = bottomFade.visible ? scroller.height - bottomFade.height : scroller.height
+            return at.y >= top - 0.5 && at.y + target.height <= foot + 0.5
+        }
+        const where = () => "the button at " + button.mapToItem(scroller, 0, 0).y + ", the line at "
+                          + line.mapToItem(scroller, 0, 0).y + "-" + line.mapToItem(scroller, 0, line.height).y
+                          + " in " + scroller.height
+        // The button comes into view; then the line under it is in view too.
+        const verifyBothInView = how => {
+            tryVerify(() => button.activeFocus && inView(button), helpers.waitDeadline, how + ": the button in view")
+            tryVerify(() => inView(button) && inView(line), helpers.waitDeadline, how + ": " + where())
+        }
+        // From the top of the column, by Tab.
+        scroller.contentY = 0
+        screen.forceActiveFocus()
+        keyClick(Qt.Key_Tab)
+        verifyBothInView("by Tab")
+        // From its end, back by Shift+Tab.
+        keyClick(Qt.Key_Tab)
+        tryVerify(() => item(screen, "reselectButton").activeFocus, helpers.waitDeadline)
+        scroller.contentY = scroller.contentHeight - scroller.height
+        keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+        verifyBothInView("by Shift+Tab")
+        verifyReadable(screen, "the column with the line")
     }
 
     // As drawn: the colour's alpha times every opacity above the item.

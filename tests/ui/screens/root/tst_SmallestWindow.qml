@@ -5,14 +5,17 @@ import Orva.Screens
 
 // The first launch in the smallest window the screens are laid out for
 // (1024x640): the onboarding card shrinks and keeps its margins, each page's
-// buttons stay in view while its content scrolls above them, and the entry
-// screen under it has its field and button in reach.
+// buttons stay in view while its content scrolls above them, no text is
+// printed over another (nothing of the entry screen reads through the card),
+// and the entry screen under it has its field and button in reach.
 TestCase {
     id: testCase
     name: "FirstLaunchInTheSmallestWindow"
     when: windowShown
-    width: 1024
-    height: 640
+    // Room for the larger windows the card is also laid out in; the
+    // smallest view stands at the window's top left.
+    width: 1280
+    height: 880
     visible: true
 
     Component {
@@ -33,6 +36,39 @@ TestCase {
     function verifyInReach(scope, what) {
         tryVerify(() => helpers.controlsOutOfReach(scope).length === 0, helpers.waitDeadline,
                   what + ": out of reach:\n" + helpers.controlsOutOfReach(scope).join("\n"))
+    }
+    // Once laid out, no text seen in the scope is printed over another.
+    function verifyReadable(scope, what) {
+        tryVerify(() => helpers.overlappingTexts(scope).length === 0, helpers.waitDeadline,
+                  what + ": texts over one another:\n" + helpers.overlappingTexts(scope).join("\n"))
+    }
+
+    // At every size from a common window down to the smallest, nothing of
+    // the entry screen reads through the onboarding card, and no text of a
+    // page is printed over another, its content scrolled to either end.
+    function test_theCardHidesTheScreenUnderIt_data() {
+        return [
+            { tag: "1280x800", width: 1280, height: 800 },
+            { tag: "1152x720", width: 1152, height: 720 },
+            { tag: "1024x640", width: 1024, height: 640 },
+        ]
+    }
+    function test_theCardHidesTheScreenUnderIt(data) {
+        const view = createTemporaryObject(rootView, testCase, { width: data.width, height: data.height })
+        const overlay = view.overlay
+        verify(overlay)
+        const entry = view.screen
+        tryVerify(() => entry.viewModel.isReadyForInterview && !entry.viewModel.isInitializing, helpers.waitDeadline)
+        for (let page = 0; page < 3; ++page) {
+            overlay.goToPage(page)
+            tryVerify(() => overlay.pageArea.children.length === 1 && overlay.pageArea.current.x === 0
+                      && overlay.pageArea.current.opacity === 1, helpers.waitDeadline)
+            const flickable = overlay.page.scroller.flickable
+            for (const end of [0, Math.max(0, flickable.contentHeight - flickable.height)]) {
+                flickable.contentY = end
+                verifyReadable(view, data.tag + ", page " + page + " at " + end)
+            }
+        }
     }
 
     function test_theOnboardingAndTheEntryScreenFit() {
@@ -55,6 +91,7 @@ TestCase {
             verify(bottom <= card.height - 24 + 0.5, "page " + page + ": the buttons end at " + bottom)
             verify(buttons.mapToItem(scroller, 0, 0).y >= scroller.height, "page " + page + ": the buttons do not scroll")
             verifyInReach(overlay, "onboarding page " + page)
+            verifyReadable(view, "onboarding page " + page)
         }
 
         // A tick reached by Tab on the requirement page scrolls into view.
@@ -76,6 +113,7 @@ TestCase {
         compare(entry.objectName, "entryView")
         tryVerify(() => entry.viewModel.isReadyForInterview && !entry.viewModel.isInitializing, helpers.waitDeadline)
         verifyInReach(entry, "the entry screen")
+        verifyReadable(view, "the entry screen")
         verify(entry.inputField.mapToItem(null, 0, entry.inputField.height).y <= 640)
     }
 }

@@ -7,8 +7,9 @@ import "PlanData.js" as Plans
 
 // The work screen in the smallest window it is laid out for (1024x640): the
 // sidebar, the terminal with claude's input box and status row, and every
-// overlay lie inside the window, the overlays with their margins, and every
-// control is in reach (scrolled to where it scrolls).
+// overlay lie inside the window, the overlays with their margins, every
+// control is in reach (scrolled to where it scrolls), no text is printed
+// over another, and Tab reaches every control of the completed-task popup.
 TestCase {
     id: testCase
     name: "WorkInTheSmallestWindow"
@@ -91,6 +92,11 @@ TestCase {
         tryVerify(() => helpers.controlsOutOfReach(scope).length === 0, helpers.waitDeadline,
                   what + ": out of reach:\n" + helpers.controlsOutOfReach(scope).join("\n"))
     }
+    // Once laid out, no text seen in the scope is printed over another.
+    function verifyReadable(scope, what) {
+        tryVerify(() => helpers.overlappingTexts(scope).length === 0, helpers.waitDeadline,
+                  what + ": texts over one another:\n" + helpers.overlappingTexts(scope).join("\n"))
+    }
 
     function test_theScreenFitsWithClaudesInputBoxAndStatusRow() {
         loadPlan(planWith("inProgress", "pending"), 1)
@@ -107,6 +113,7 @@ TestCase {
         verify(rig.screenText(terminal.terminalView).indexOf("bypass permissions on") >= 0,
                rig.screenText(terminal.terminalView))
         verifyInReach(screen, "the work screen")
+        verifyReadable(screen, "the work screen")
     }
 
     function test_theOverlaysShrinkKeepTheirMarginsAndScroll() {
@@ -123,6 +130,7 @@ TestCase {
         compare(frame.height, 640 - 2 * overlayMargin)
         verifyInside(frame, overlayMargin, "the dashboard")
         verifyInReach(overlay, "the dashboard")
+        verifyReadable(screen, "the dashboard")
 
         // A task completes while it is open: the completed-task popup, inside it.
         loadPlan(planWith("completed", "checked"), 2)
@@ -134,6 +142,23 @@ TestCase {
                && inFrame.y + card.height <= frame.height + 0.5,
                "the completed-task popup lies at " + inFrame.x + "," + inFrame.y + " " + card.width + "x" + card.height)
         verifyInReach(dashboard.popup, "the completed-task popup")
+        verifyReadable(screen, "the completed-task popup")
+        // Tab goes round its controls in reading order, each with its ring,
+        // and reaches every one.
+        const popup = dashboard.popup
+        const reached = []
+        for (let i = 0; i < 10; ++i) {
+            keyClick(Qt.Key_Tab)
+            const item = popup.Window.activeFocusItem
+            if (reached.length > 0 && item === reached[0])
+                break
+            verify(item && item.focusRing && item.focusRing.visible, "a ring on " + (item ? item.objectName : "nothing"))
+            verifyInside(item, 0, item.objectName)
+            reached.push(item)
+        }
+        compare(reached, [popup.copyButton, popup.closeButton], "the popup's Tab round")
+        const missed = helpers.controlsMissedByTab(popup, reached)
+        verify(missed.length === 0, "Tab never reached:\n" + missed.join("\n"))
         mouseClick(dashboard.popup.closeButton)
         tryCompare(dashboard, "popup", null, helpers.waitDeadline)
         screen.showDashboard = false
@@ -155,9 +180,11 @@ TestCase {
         compare(popup.card.height, 640 - 2 * overlayMargin)
         verifyInside(popup.card, overlayMargin, "the task popup")
         verifyInReach(popup, "the task popup")
+        verifyReadable(screen, "the task popup")
         mouseClick(popup.rows.itemAt(1).failsBox)
         verify(popup.explanationField)
         verifyInReach(popup, "the task popup with the explanation")
+        verifyReadable(screen, "the task popup with the explanation")
         popup.scroller.positionViewAtEnd()
         mouseClick(popup.explanationField)
         verify(popup.explanationField.activeFocus)
@@ -173,5 +200,6 @@ TestCase {
         tryCompare(completion, "cardScale", 1, helpers.waitDeadline)
         verifyInside(completion.card, overlayMargin, "the completion popup")
         verifyInReach(completion, "the completion popup")
+        verifyReadable(screen, "the completion popup")
     }
 }
