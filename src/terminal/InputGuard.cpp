@@ -490,7 +490,11 @@ void InputGuard::discardLocked(const char* why)
     const std::size_t unread = queued.value_or(0);
     m_pieceUnread = false;
     m_dropped += unread;
-    ++m_readerDiscards;
+    // A piece found read whole (its reader got to it before this thread saw
+    // so) lost nothing: its sender must not take it for one cut short and
+    // send it again. One whose count is not known is taken as cut.
+    if (!queued || unread > 0)
+        ++m_readerDiscards;
     logGuard(std::string("읽히지 않은 ") + std::to_string(unread) + "바이트 버림 (" + why + ")");
     dropReaderItemsLocked();
     endTextLocked(why);
