@@ -17,7 +17,8 @@ int main(int argc, char* argv[])
     // SIGTERM, SIGINT and SIGHUP quit as closing the window does.
     orva::quitOnTerminationSignals();
     // One Orva per person: a later start raises the running one's window and
-    // ends before it starts anything of its own.
+    // ends before it starts anything of its own (or, when the running one
+    // does not answer, says so in a window and ends).
     orva::SingleInstance instance;
     switch (instance.claim()) {
     case orva::SingleInstance::Claim::First:
@@ -25,6 +26,8 @@ int main(int argc, char* argv[])
     case orva::SingleInstance::Claim::Raised:
         return 0;
     case orva::SingleInstance::Claim::Unanswered:
+        // The person is told in a window which file to remove.
+        orva::showUnansweredWindow(instance.heldLockPath());
         return 1;
     }
     QObject::connect(&instance, &orva::SingleInstance::raiseRequested, &app, &orva::raiseApplicationWindow);
