@@ -17,20 +17,12 @@
 #include <QTranslator>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QScreen>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Orva_AppPlugin)
 
 namespace orva {
-
-namespace {
-QSize freeAreaOf(const QScreen* screen)
-{
-    return screen ? screen->availableGeometry().size() : QSize();
-}
-} // namespace
 
 void configureApplication()
 {
@@ -87,15 +79,10 @@ bool loadMainWindow(QQmlApplicationEngine& engine)
         if (auto* window = qobject_cast<QQuickWindow*>(root)) {
             found = true;
             // It opens as large as the screens are drawn for where the
-            // screen's free area has room, and within that area where it has
-            // not; moved to another screen, it may be made as small as that
-            // one needs.
-            const QSize available = freeAreaOf(window->screen());
-            window->setMinimumSize(fit::minimumWindowSize(available));
-            window->resize(fit::firstWindowSize(available));
-            QObject::connect(window, &QWindow::screenChanged, window, [window](QScreen* screen) {
-                window->setMinimumSize(fit::minimumWindowSize(freeAreaOf(screen)));
-            });
+            // screen's free area has room for it and its frame, and within
+            // that area where it has not; fitted again once the window
+            // manager has framed it, and on another screen.
+            fit::fitToScreen(*window);
             window->show();
         }
     }

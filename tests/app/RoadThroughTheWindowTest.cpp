@@ -69,9 +69,6 @@ public:
         if (window_) {
             firstSize_ = window_->size();
             minimumSize_ = window_->minimumSize();
-            // The road is walked, and its pictures taken, in the window a
-            // screen with room for it gives.
-            window_->resize(fit::kPreferredWindow);
         }
     }
     ~AppWindow() { close(); }
@@ -92,7 +89,15 @@ public:
         if (!loaded_ || !window_)
             return false;
         window_->requestActivate();
-        return QTest::qWaitForWindowExposed(window_) && QTest::qWaitForWindowActive(window_);
+        if (!QTest::qWaitForWindowExposed(window_) || !QTest::qWaitForWindowActive(window_))
+            return false;
+        // The road is walked, and its pictures taken, in the window a screen
+        // with room for it gives: made so as a person would, once the window
+        // is framed and the application's own fit is done (the offscreen
+        // screen is smaller).
+        QCoreApplication::sendPostedEvents();
+        window_->resize(fit::kPreferredWindow);
+        return waitUntil([&] { return window_->size() == fit::kPreferredWindow; });
     }
 
     QQuickWindow* window() const { return window_; }
@@ -555,10 +560,11 @@ TEST_F(RoadThroughTheWindowTest, FromTheFirstLaunchToTheLastTaskAndANewProject)
     AppWindow app(panel);
     ASSERT_TRUE(app.isShown()) << "the main window did not open";
     {
-        // It opened fitted to its screen's free area.
-        const QSize available = app.window()->screen()->availableGeometry().size();
-        EXPECT_EQ(app.firstSize(), fit::firstWindowSize(available));
-        EXPECT_EQ(app.minimumSize(), fit::minimumWindowSize(available));
+        // It opened fitted to its screen's free area with room for a frame
+        // (the offscreen screen has no window manager to tell the real one).
+        const QRect available = app.window()->screen()->availableGeometry();
+        EXPECT_EQ(app.firstSize(), fit::firstWindowGeometry(available, fit::kFrameAllowance).size());
+        EXPECT_EQ(app.minimumSize(), fit::minimumWindowSize(available.size(), fit::kFrameAllowance));
     }
 
     ASSERT_NO_FATAL_FAILURE(passOnboarding(app));
