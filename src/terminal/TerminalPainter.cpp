@@ -2,33 +2,18 @@
 
 #include "terminal/core/CharacterProperties.h"
 
-#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <tuple>
+#include <string_view>
 
 namespace orva {
-
-std::optional<char32_t> composedHangul(std::u32string_view jamo)
-{
-    if (jamo.size() < 2)
-        return std::nullopt;
-    const QString composed = QString::fromUcs4(jamo.data(), static_cast<qsizetype>(jamo.size()))
-                                 .normalized(QString::NormalizationForm_C);
-    // One precomposed syllable, or the cluster stays as it is.
-    if (composed.size() != 1 || composed[0].unicode() < 0xAC00 || composed[0].unicode() > 0xD7A3)
-        return std::nullopt;
-    return static_cast<char32_t>(composed[0].unicode());
-}
-
 
 namespace {
 
@@ -44,15 +29,6 @@ const std::array<QColor, 256>& paletteColors()
         return result;
     }();
     return colors;
-}
-
-// Families tried, in order, for characters the main font lacks. The last
-// has the symbols no other one draws, such as the "⏵⏵" of claude's footer.
-const QStringList& fallbackFamilies()
-{
-    static const QStringList families{QStringLiteral("Noto Sans Mono CJK KR"), QStringLiteral("Noto Sans CJK KR"),
-                                      QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans Symbols2")};
-    return families;
 }
 
 // Copies a tile's rows into an image of 32-bit pixels at `to`.
@@ -107,142 +83,12 @@ private:
 
 } // namespace
 
-QFont TerminalPainter::defaultFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Mono"), QStringLiteral("Noto Sans Mono CJK KR"),
-                      QStringLiteral("monospace")});
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    font.setPixelSize(fontPixelSize);
-    font.setWeight(QFont::Normal);
-    return font;
-}
-
-bool hasCffOutlines(const QRawFont& raw)
-{
-    // Fonts with CFF or CFF2 outlines carry a version 0.5 'maxp' table (six
-    // bytes), TrueType outlines a version 1.0 one. The 'CFF ' table itself is
-    // most of a CJK font: copying it to see whether it is there read tens of
-    // megabytes per font and left them resident.
-    const QByteArray maxp = raw.fontTable("maxp");
-    return maxp.size() >= 4 && static_cast<unsigned char>(maxp[0]) == 0x00 &&
-           static_cast<unsigned char>(maxp[1]) == 0x00 && static_cast<unsigned char>(maxp[2]) == 0x50 &&
-           static_cast<unsigned char>(maxp[3]) == 0x00;
-}
-
-
-TerminalPainter::TerminalPainter()
-{
-    setFont(defaultFont());
-}
+TerminalPainter::TerminalPainter() = default;
 
 void TerminalPainter::setFont(const QFont& font)
 {
-    m_font = font;
-    m_fontsReady = false;
-    ++m_fontGeneration;
+    m_fonts.setFont(font);
     m_tiles.clear();
-    m_shaped.clear();
-    m_outlines.clear();
-    const QFontMetricsF metrics(m_font);
-    m_cellWidth = metrics.horizontalAdvance(QStringLiteral("M"));
-    m_cellHeight = metrics.height();
-    m_ascent = metrics.ascent();
-    m_underlinePos = metrics.underlinePos();
-    m_strikeOutPos = metrics.strikeOutPos();
-    m_lineWidth = std::max<qreal>(1.0, metrics.lineWidth());
-}
-
-void TerminalPainter::prepareFonts()
-{
-    if (m_fontsReady)
-        return;
-    m_emojiFont = m_font;
-    m_emojiFont.setFamilies(QStringList{QStringLiteral("Noto Color Emoji")} + m_font.families());
-    for (int variant = 0; variant < 4; ++variant) {
-        QFont font = m_font;
-        font.setBold(variant & 1);
-        font.setItalic(variant & 2);
-        m_variantFonts[static_cast<std::size_t>(variant)] = font;
-        auto& sources = m_sources[static_cast<std::size_t>(variant)];
-        sources.clear();
-        auto drawingOf = [](const QRawFont& raw) {
-            return hasCffOutlines(raw) ? GlyphDrawing::filledOutline : GlyphDrawing::glyphRun;
-        };
-        GlyphSource main;
-        main.raw = QRawFont::fromFont(font);
-        main.drawing = drawingOf(main.raw);
-        sources.push_back(std::move(main));
-        for (const QString& family : fallbackFamilies()) {
-            QFont fallback(family);
-            fallback.setPixelSize(m_font.pixelSize() > 0 ? m_font.pixelSize() : fontPixelSize);
-            fallback.setBold(variant & 1);
-            fallback.setItalic(variant & 2);
-            GlyphSource source;
-            source.raw = QRawFont::fromFont(fallback);
-            source.drawing = drawingOf(source.raw);
-            if (source.raw.isValid() && source.raw.familyName() == family)
-                sources.push_back(std::move(source));
-        }
-    }
-    m_fontsReady = true;
-}
-
-int TerminalPainter::glyphFor(int variant, char32_t ch, quint32& glyph)
-{
-    auto& sources = m_sources[static_cast<std::size_t>(variant)];
-    auto lookup = [&](int& sourceOut, quint32& glyphOut) {
-        QChar units[2];
-        int length = 1;
-        if (ch > 0xFFFF) {
-            units[0] = QChar::highSurrogate(ch);
-            units[1] = QChar::lowSurrogate(ch);
-            length = 2;
-        } else {
-            units[0] = QChar(static_cast<char16_t>(ch));
-        }
-        for (std::size_t i = 0; i < sources.size(); ++i) {
-            if (!sources[i].raw.isValid())
-                continue;
-            quint32 indexes[2] = {0, 0};
-            int count = 2;
-            if (sources[i].raw.glyphIndexesForChars(units, length, indexes, &count) && count >= 1 && indexes[0] != 0) {
-                sourceOut = static_cast<int>(i);
-                glyphOut = indexes[0];
-                return;
-            }
-        }
-        sourceOut = -1;
-        glyphOut = 0;
-    };
-    // Cached in the main source's tables: glyph with the source index in the
-    // top byte, or all ones for "no raw font has it".
-    GlyphSource& cache = sources.front();
-    quint32 packed;
-    if (ch < 128) {
-        if (!cache.asciiKnown[ch]) {
-            int source;
-            quint32 g;
-            lookup(source, g);
-            cache.ascii[ch] = source < 0 ? 0xFFFFFFFFu : (static_cast<quint32>(source) << 24) | g;
-            cache.asciiKnown[ch] = true;
-        }
-        packed = cache.ascii[ch];
-    } else {
-        auto it = cache.other.find(ch);
-        if (it == cache.other.end()) {
-            int source;
-            quint32 g;
-            lookup(source, g);
-            it = cache.other.emplace(ch, source < 0 ? 0xFFFFFFFFu : (static_cast<quint32>(source) << 24) | g).first;
-        }
-        packed = it->second;
-    }
-    if (packed == 0xFFFFFFFFu)
-        return -1;
-    glyph = packed & 0x00FFFFFFu;
-    return static_cast<int>(packed >> 24);
 }
 
 QColor TerminalPainter::resolve(const TerminalColor& color, bool isForeground, const TerminalPalette& palette)
@@ -297,20 +143,27 @@ QRectF TerminalPainter::cursorRect(const Buffer& buffer) const
             span = 2;
         }
     }
-    return QRectF(m_cellWidth * column, m_cellHeight * buffer.y, m_cellWidth * span, m_cellHeight);
+    const qreal width = m_fonts.cellWidth();
+    const qreal height = m_fonts.cellHeight();
+    return QRectF(width * column, height * buffer.y, width * span, height);
+}
+
+void TerminalPainter::beginRepaint()
+{
+    m_tiles.beginFrame(glyphWorkBudgetNs, leastGlyphWorkPerRepaint);
 }
 
 void TerminalPainter::paint(QPainter& painter, const Buffer& buffer, const TerminalPalette& palette, QSizeF size,
                             bool cursorVisible)
 {
-    m_tiles.beginFrame(glyphWorkBudgetNs, leastGlyphWorkPerRepaint);
+    beginRepaint();
     paintRows(painter, buffer, palette, QRectF(QPointF(0, 0), size), cursorVisible, 0, buffer.rows - 1);
 }
 
 void TerminalPainter::paintRows(QPainter& painter, const Buffer& buffer, const TerminalPalette& palette, QRectF fill,
                                 bool cursorVisible, int firstRow, int lastRow, int firstColumn, int endColumn)
 {
-    prepareFonts();
+    m_fonts.prepare();
     painter.fillRect(fill, palette.background);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 
@@ -364,8 +217,8 @@ void TerminalPainter::paintRows(QPainter& painter, const Buffer& buffer, const T
         const BufferLine* line = buffer.lines[buffer.yDisp + r];
         if (!line)
             continue;
-        const qreal top = m_cellHeight * r;
-        const qreal baseline = top + m_ascent;
+        const qreal top = m_fonts.cellHeight() * r;
+        const qreal baseline = top + m_fonts.ascent();
         const int count = std::min(cols, line->size());
         // Selected cells are drawn on the selection's colour.
         const auto [selectedFirst, selectedLast] = selectedColumns(buffer, r, count);
@@ -387,7 +240,8 @@ void TerminalPainter::paintRows(QPainter& painter, const Buffer& buffer, const T
         QColor fillColor;
         auto flushFill = [&] {
             if (fillStart >= 0)
-                fills.push_back({QRectF(m_cellWidth * fillStart, top, m_cellWidth * (fillEnd - fillStart), m_cellHeight),
+                fills.push_back({QRectF(m_fonts.cellWidth() * fillStart, top,
+                                        m_fonts.cellWidth() * (fillEnd - fillStart), m_fonts.cellHeight()),
                                  fillColor, r});
             fillStart = -1;
         };
@@ -441,12 +295,16 @@ void TerminalPainter::paintRows(QPainter& painter, const Buffer& buffer, const T
                 style = cellStyle(lastAttribute, selected);
                 styleIndex = -1;
             }
-            const qreal x = m_cellWidth * c;
+            const qreal x = m_fonts.cellWidth() * c;
             const int span = std::max<int>(cell.width, 1);
             if (style.underline)
-                decorations.push_back({QRectF(x, baseline + m_underlinePos, m_cellWidth * span, m_lineWidth), style.foreground});
+                decorations.push_back({QRectF(x, baseline + m_fonts.underlinePos(), m_fonts.cellWidth() * span,
+                                              m_fonts.lineWidth()),
+                                       style.foreground});
             if (style.strikethrough)
-                decorations.push_back({QRectF(x, baseline - m_strikeOutPos, m_cellWidth * span, m_lineWidth), style.foreground});
+                decorations.push_back({QRectF(x, baseline - m_fonts.strikeOutPos(), m_fonts.cellWidth() * span,
+                                              m_fonts.lineWidth()),
+                                       style.foreground});
             char32_t ch = cell.character;
             if (ch == U' ' || ch == 0)
                 continue;
@@ -466,7 +324,7 @@ void TerminalPainter::paintRows(QPainter& painter, const Buffer& buffer, const T
                 continue;
             }
             quint32 glyph = 0;
-            const int source = glyphFor(variant, ch, glyph);
+            const int source = m_fonts.glyphFor(variant, ch, glyph);
             if (source < 0) {
                 deferred.push_back({QPointF(x, baseline), line->scalars(c), variant, false, style.foreground});
                 continue;
@@ -502,7 +360,7 @@ void TerminalPainter::paintRows(QPainter& painter, const Buffer& buffer, const T
         if (glyphs.isEmpty())
             return;
         QGlyphRun run;
-        run.setRawFont(m_sources[static_cast<std::size_t>(runVariant)][static_cast<std::size_t>(runSource)].raw);
+        run.setRawFont(m_fonts.source(runVariant, runSource).raw);
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
         painter.setPen(runColor);
@@ -532,8 +390,8 @@ void TerminalPainter::paintRows(QPainter& painter, const Buffer& buffer, const T
                     GlyphStyle& style = glyphStyles[static_cast<std::size_t>(item.style)];
                     if (!style.colours)
                         style.colours = m_tiles.colours(style.color, style.background);
-                    const GlyphSource& source =
-                        m_sources[static_cast<std::size_t>(item.variant)][static_cast<std::size_t>(item.source)];
+                    const TerminalFonts::GlyphSource& source =
+                        m_fonts.source(item.variant, item.source);
                     tile = m_tiles.makeTile(style.colours, source.raw, source.drawing, item.tileKey, item.glyph,
                                             item.fractionX, item.fractionY);
                 }
@@ -552,14 +410,14 @@ void TerminalPainter::paintRows(QPainter& painter, const Buffer& buffer, const T
             const GlyphItem& item = glyphItems[i];
             if (!item.ordered)
                 continue;
-            const GlyphSource& source = m_sources[static_cast<std::size_t>(item.variant)][static_cast<std::size_t>(item.source)];
+            const TerminalFonts::GlyphSource& source = m_fonts.source(item.variant, item.source);
             const QColor& color = glyphStyles[static_cast<std::size_t>(item.style)].color;
-            const QPointF origin(m_cellWidth * item.col, m_cellHeight * item.row + m_ascent);
+            const QPointF origin(m_fonts.cellWidth() * item.col, m_fonts.cellHeight() * item.row + m_fonts.ascent());
             if (source.drawing == GlyphDrawing::filledOutline) {
                 // Outlines filled, as their tiles are made (see GlyphTileCache.h).
                 flushGlyphs();
                 runSource = -1;
-                fillGlyphOutline(painter, glyphOutline(item.variant, item.source, item.glyph), origin, color);
+                fillGlyphOutline(painter, m_fonts.glyphOutline(item.variant, item.source, item.glyph), origin, color);
                 continue;
             }
             if (item.source != runSource || item.variant != runVariant || color != runColor) {
@@ -579,7 +437,7 @@ void TerminalPainter::paintRows(QPainter& painter, const Buffer& buffer, const T
     // glyph runs it made.
     for (const Deferred& item : deferred) {
         painter.setPen(item.color);
-        for (const QGlyphRun& run : shapedCharacter(item.variant, item.scalars, item.emoji))
+        for (const QGlyphRun& run : m_fonts.shapedCharacter(item.variant, item.scalars, item.emoji))
             painter.drawGlyphRun(item.origin, run);
     }
     for (const Decoration& decoration : decorations)
@@ -642,6 +500,8 @@ void TerminalPainter::classifyGlyphs(QPoint deviceOffset, const QImage& target, 
                                      const TerminalPalette& palette)
 {
     std::vector<GlyphItem>& items = m_glyphItems;
+    const qreal cellWidth = m_fonts.cellWidth();
+    const qreal cellHeight = m_fonts.cellHeight();
     std::vector<GlyphStyle>& styles = m_glyphStyles;
     const std::vector<quint64>& cellBackgrounds = m_cellBackgrounds;
     const auto cellIndex = [cols](int row, int col) {
@@ -650,8 +510,8 @@ void TerminalPainter::classifyGlyphs(QPoint deviceOffset, const QImage& target, 
 
     // The cells' pixels: a background fill covers from each of its edges
     // rounded to the nearest pixel, so neighbouring cells share no pixel.
-    const CellEdges colEdges(m_colEdges, cols, m_cellWidth, deviceOffset.x());
-    const CellEdges rowEdges(m_rowEdges, rows, m_cellHeight, deviceOffset.y());
+    const CellEdges colEdges(m_colEdges, cols, cellWidth, deviceOffset.x());
+    const CellEdges rowEdges(m_rowEdges, rows, cellHeight, deviceOffset.y());
 
     // Where the glyphs of each column and row stand: whole pixel and fraction.
     struct Place {
@@ -661,11 +521,11 @@ void TerminalPainter::classifyGlyphs(QPoint deviceOffset, const QImage& target, 
     std::vector<Place> colPlaces(static_cast<std::size_t>(cols));
     std::vector<Place> rowPlaces(static_cast<std::size_t>(rows));
     for (int c = 0; c < cols; ++c) {
-        if (const auto split = GlyphTileCache::split(QPointF(m_cellWidth * c + deviceOffset.x(), 0)))
+        if (const auto split = GlyphTileCache::split(QPointF(cellWidth * c + deviceOffset.x(), 0)))
             colPlaces[static_cast<std::size_t>(c)] = Place{split->x, split->fractionX};
     }
     for (int r = 0; r < rows; ++r) {
-        if (const auto split = GlyphTileCache::split(QPointF(0, m_cellHeight * r + m_ascent + deviceOffset.y())))
+        if (const auto split = GlyphTileCache::split(QPointF(0, cellHeight * r + m_fonts.ascent() + deviceOffset.y())))
             rowPlaces[static_cast<std::size_t>(r)] = Place{split->y, split->fractionY};
     }
     // The classes of those fractions for each font met, found as needed.
@@ -685,7 +545,7 @@ void TerminalPainter::classifyGlyphs(QPoint deviceOffset, const QImage& target, 
                                         std::vector<int>(static_cast<std::size_t>(rows), notFound)});
         return fontPhases.back();
     };
-    auto classOf = [&](const GlyphSource& source, int fontKey, int axis, std::vector<int>& classes, int at,
+    auto classOf = [&](const TerminalFonts::GlyphSource& source, int fontKey, int axis, std::vector<int>& classes, int at,
                        const Place& place) {
         int& known = classes[static_cast<std::size_t>(at)];
         if (known == notFound)
@@ -716,7 +576,7 @@ void TerminalPainter::classifyGlyphs(QPoint deviceOffset, const QImage& target, 
         const Place& x = colPlaces[static_cast<std::size_t>(item.col)];
         const Place& y = rowPlaces[static_cast<std::size_t>(item.row)];
         const int fontKey = item.variant * 16 + item.source;
-        const GlyphSource& source = m_sources[static_cast<std::size_t>(item.variant)][static_cast<std::size_t>(item.source)];
+        const TerminalFonts::GlyphSource& source = m_fonts.source(item.variant, item.source);
         FontPhases& phases = phasesOf(fontKey);
         const int classX = classOf(source, fontKey, 0, phases.cols, item.col, x);
         const int classY = classOf(source, fontKey, 1, phases.rows, item.row, y);
@@ -764,7 +624,7 @@ void TerminalPainter::classifyGlyphs(QPoint deviceOffset, const QImage& target, 
             }
         }
         // How far an ink not known may reach, in cells.
-        const int bandCols = static_cast<int>(std::ceil(m_cellHeight * 2 / m_cellWidth)) + 2;
+        const int bandCols = static_cast<int>(std::ceil(cellHeight * 2 / cellWidth)) + 2;
         const int bandRows = 4;
         auto unknownNear = [&](const GlyphItem& item) {
             const auto at = [&](int r, int c) {
@@ -839,411 +699,5 @@ void TerminalPainter::classifyGlyphs(QPoint deviceOffset, const QImage& target, 
     }
 }
 
-const QPainterPath& TerminalPainter::glyphOutline(int variant, int source, quint32 glyph)
-{
-    const std::uint64_t key = (static_cast<std::uint64_t>(variant * 16 + source) << 32) | glyph;
-    auto it = m_outlines.find(key);
-    if (it != m_outlines.end())
-        return it->second;
-    if (m_outlines.size() >= 8192)
-        m_outlines.clear();
-    const QRawFont& raw = m_sources[static_cast<std::size_t>(variant)][static_cast<std::size_t>(source)].raw;
-    return m_outlines.emplace(key, raw.pathForGlyph(glyph)).first->second;
-}
-
-const std::vector<QGlyphRun>& TerminalPainter::shapedCharacter(int variant, std::u32string_view scalars,
-                                                                    bool emoji)
-{
-    // The key: the scalars, then the variant and the font choice.
-    std::u32string key(scalars);
-    key.push_back(static_cast<char32_t>(0x110000 + variant * 2 + (emoji ? 1 : 0)));
-    auto it = m_shaped.find(key);
-    if (it != m_shaped.end())
-        return it->second;
-    QString text;
-    for (const char32_t character : scalars) {
-        if (character > 0xFFFF) {
-            text.append(QChar::highSurrogate(character));
-            text.append(QChar::lowSurrogate(character));
-        } else {
-            text.append(QChar(static_cast<char16_t>(character)));
-        }
-    }
-    QTextLayout layout(text, emoji ? m_emojiFont : m_variantFonts[static_cast<std::size_t>(variant)]);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    std::vector<QGlyphRun> runs;
-    if (line.isValid()) {
-        // Positions relative to the baseline at the text's start.
-        const QPointF baseline(0, line.ascent());
-        for (QGlyphRun run : layout.glyphRuns()) {
-            QList<QPointF> positions = run.positions();
-            for (QPointF& p : positions)
-                p -= baseline;
-            run.setPositions(positions);
-            runs.push_back(run);
-        }
-    }
-    if (m_shaped.size() >= 4096)
-        m_shaped.clear();
-    return m_shaped.emplace(std::move(key), std::move(runs)).first->second;
-}
-
-namespace {
-
-// Rows around a changed one whose pixels its glyphs may reach.
-constexpr int inkReachRows = 2;
-
-} // namespace
-
-bool TerminalPainter::RowState::operator==(const RowState& other) const
-{
-    return present == other.present && cursorColumn == other.cursorColumn && cursorSpan == other.cursorSpan &&
-           cursorFilled == other.cursorFilled && selectedFirst == other.selectedFirst &&
-           selectedLast == other.selectedLast && cells == other.cells && clusters == other.clusters;
-}
-
-TerminalPainter::RowState TerminalPainter::rowState(const Buffer& buffer, int row, bool cursorShown) const
-{
-    RowState state;
-    const BufferLine* line = buffer.lines[buffer.yDisp + row];
-    if (line) {
-        state.present = true;
-        const int count = std::min(buffer.cols, line->size());
-        state.cells.assign(line->cells.begin(), line->cells.begin() + count);
-        for (int c = 0; c < count; ++c) {
-            if (state.cells[static_cast<std::size_t>(c)].isCluster()) {
-                state.clusters += line->scalars(c);
-                state.clusters.push_back(U'\0');
-            }
-        }
-        std::tie(state.selectedFirst, state.selectedLast) = selectedColumns(buffer, row, count);
-    }
-    if (cursorShown && buffer.y == row) {
-        const QRectF cursor = cursorRect(buffer);
-        state.cursorColumn = static_cast<int>(std::lround(cursor.x() / m_cellWidth));
-        state.cursorSpan = static_cast<int>(std::lround(cursor.width() / m_cellWidth));
-        state.cursorFilled = m_cursorFilled;
-    }
-    return state;
-}
-
-bool TerminalPainter::rowUnchanged(const Buffer& buffer, int row, bool cursorShown, const RowState& state) const
-{
-    int cursorColumn = -1;
-    int cursorSpan = 0;
-    bool cursorFilled = true;
-    if (cursorShown && buffer.y == row) {
-        const QRectF cursor = cursorRect(buffer);
-        cursorColumn = static_cast<int>(std::lround(cursor.x() / m_cellWidth));
-        cursorSpan = static_cast<int>(std::lround(cursor.width() / m_cellWidth));
-        cursorFilled = m_cursorFilled;
-    }
-    if (cursorColumn != state.cursorColumn || cursorSpan != state.cursorSpan || cursorFilled != state.cursorFilled)
-        return false;
-    const BufferLine* line = buffer.lines[buffer.yDisp + row];
-    if (!line || !state.present)
-        return !line && !state.present;
-    const int count = std::min(buffer.cols, line->size());
-    if (static_cast<std::size_t>(count) != state.cells.size())
-        return false;
-    if (selectedColumns(buffer, row, count) != std::make_pair(state.selectedFirst, state.selectedLast))
-        return false;
-    if (!sameCells(state.cells.data(), line->cells.data(), state.cells.size()))
-        return false;
-    // Equal cells hold clusters in the same places; their text is compared
-    // only where there are any.
-    return state.clusters.empty() || state == rowState(buffer, row, cursorShown);
-}
-
-std::pair<int, int> TerminalPainter::changedColumns(const RowState& before, const RowState& after) const
-{
-    const int whole = std::max(m_screenCols, 1);
-    if (before.present != after.present || before.clusters != after.clusters)
-        return {0, whole};
-    int first = std::numeric_limits<int>::max();
-    int end = 0;
-    auto add = [&](int from, int to) {
-        if (from < to) {
-            first = std::min(first, from);
-            end = std::max(end, to);
-        }
-    };
-    const std::size_t common = std::min(before.cells.size(), after.cells.size());
-    std::size_t from = 0;
-    while (from < common && before.cells[from] == after.cells[from])
-        ++from;
-    if (from < common) {
-        std::size_t to = common;
-        while (to > from && before.cells[to - 1] == after.cells[to - 1])
-            --to;
-        add(static_cast<int>(from), static_cast<int>(to));
-    }
-    add(static_cast<int>(common), static_cast<int>(std::max(before.cells.size(), after.cells.size())));
-    if (before.cursorColumn != after.cursorColumn || before.cursorSpan != after.cursorSpan ||
-        before.cursorFilled != after.cursorFilled) {
-        if (before.cursorColumn >= 0)
-            add(before.cursorColumn, before.cursorColumn + before.cursorSpan);
-        if (after.cursorColumn >= 0)
-            add(after.cursorColumn, after.cursorColumn + after.cursorSpan);
-    }
-    if (before.selectedFirst != after.selectedFirst || before.selectedLast != after.selectedLast) {
-        add(before.selectedFirst, before.selectedLast);
-        add(after.selectedFirst, after.selectedLast);
-    }
-    if (first > end)
-        return {0, 0};
-    return {first, end};
-}
-
-int TerminalPainter::inkReachColumns() const
-{
-    // As far as a glyph may reach down (inkReachRows), across.
-    return static_cast<int>(std::ceil(m_cellHeight * inkReachRows / std::max<qreal>(m_cellWidth, 1))) + 2;
-}
-
-int TerminalPainter::columnEdge(int column) const
-{
-    if (column <= 0)
-        return 0;
-    if (column >= m_screenCols)
-        return m_screen.width();
-    return std::min(static_cast<int>(std::floor(m_cellWidth * m_devicePixelRatio * column + 0.5)), m_screen.width());
-}
-
-void TerminalPainter::paintPart(const Buffer& buffer, const TerminalPalette& palette, bool cursorVisible,
-                                int paintFirst, int paintLast, int paintFrom, int paintTo, int compareFirst,
-                                int compareLast, int copyFrom, int copyTo, int stretchFirst, int stretchLast)
-{
-    // The painted part, in device pixels of the screen image.
-    const int left = columnEdge(paintFrom);
-    const int top = rowEdge(paintFirst);
-    const int width = columnEdge(paintTo) - left;
-    const int height = rowEdge(paintLast + 1) - top;
-    if (width <= 0 || height <= 0)
-        return;
-    if (m_part.width() < width || m_part.height() < height || m_part.format() != m_screen.format())
-        m_part = QImage(std::max(width, m_part.width()), std::max(height, m_part.height()), m_screen.format());
-    const QImage& part = m_part;
-    {
-        // Painted where it stands on the screen (whole pixels apart), so
-        // that it gets the same pixels as the screen image would.
-        // What glyphs paint beyond the part, in the rest of the picture, is
-        // never read.
-        QPainter painter(&m_part);
-        painter.translate(-left, -top);
-        painter.scale(m_devicePixelRatio, m_devicePixelRatio);
-        const QRectF fill(left / m_devicePixelRatio, top / m_devicePixelRatio, width / m_devicePixelRatio,
-                          height / m_devicePixelRatio);
-        paintRows(painter, buffer, palette, fill, cursorVisible, paintFirst, paintLast, paintFrom, paintTo);
-    }
-    // Into the screen image: the compared rows' copied columns, which only
-    // glyphs of the painted part reach.
-    const int copyLeft = columnEdge(copyFrom);
-    const int copyWidth = columnEdge(copyTo) - copyLeft;
-    const auto copyBytes = static_cast<std::size_t>(copyWidth) * 4;
-    for (int row = compareFirst; row <= compareLast; ++row) {
-        const QRect band = rowPixels(row);
-        // The pixels across that differ, [first, end) from copyLeft.
-        int first = copyWidth;
-        int end = 0;
-        for (int y = band.top(); y <= band.bottom(); ++y) {
-            auto* now = reinterpret_cast<quint32*>(m_screen.scanLine(y)) + copyLeft;
-            const auto* painted = reinterpret_cast<const quint32*>(part.constScanLine(y - top)) + (copyLeft - left);
-            if (std::memcmp(now, painted, copyBytes) == 0)
-                continue;
-            int from = 0;
-            while (now[from] == painted[from])
-                ++from;
-            int to = copyWidth;
-            while (now[to - 1] == painted[to - 1])
-                --to;
-            std::memcpy(now + from, painted + from, static_cast<std::size_t>(to - from) * 4);
-            first = std::min(first, from);
-            end = std::max(end, to);
-        }
-        const bool cellsChanged =
-            row >= stretchFirst && row <= stretchLast && m_rowChanged[static_cast<std::size_t>(row)];
-        if (first < end || cellsChanged) {
-            m_changedRows.push_back(row);
-            m_changedSpans.emplace_back(copyLeft + std::min(first, end), copyLeft + end);
-        }
-    }
-}
-
-int TerminalPainter::rowEdge(int row) const
-{
-    if (row <= 0)
-        return 0;
-    if (row >= static_cast<int>(m_rowStates.size()))
-        return m_screen.height();
-    return static_cast<int>(std::floor(m_cellHeight * m_devicePixelRatio * row + 0.5));
-}
-
-QRect TerminalPainter::rowPixels(int row) const
-{
-    const int top = rowEdge(row);
-    return QRect(0, top, m_screen.width(), rowEdge(row + 1) - top);
-}
-
-const std::vector<int>& TerminalPainter::paintChanges(const Buffer& buffer, const TerminalPalette& palette,
-                                                      QSize pixelSize, qreal devicePixelRatio, bool cursorVisible)
-{
-    m_changedRows.clear();
-    m_changedSpans.clear();
-    const int rows = buffer.rows;
-    if (rows <= 0 || pixelSize.isEmpty())
-        return m_changedRows;
-    const bool cursorShown = cursorVisible && buffer.yDisp == buffer.yBase;
-    const bool whole = m_screen.size() != pixelSize || m_devicePixelRatio != devicePixelRatio ||
-                       static_cast<int>(m_rowStates.size()) != rows || m_screenCols != buffer.cols ||
-                       m_screenPalette.foreground != palette.foreground ||
-                       m_screenPalette.background != palette.background ||
-                       m_screenPalette.selection != palette.selection || m_screenFontGeneration != m_fontGeneration;
-    const QSizeF size(pixelSize.width() / devicePixelRatio, pixelSize.height() / devicePixelRatio);
-    if (whole) {
-        if (m_screen.size() != pixelSize)
-            m_screen = QImage(pixelSize, QImage::Format_ARGB32_Premultiplied);
-        m_devicePixelRatio = devicePixelRatio;
-        m_screenCols = buffer.cols;
-        m_screenPalette = palette;
-        m_screenFontGeneration = m_fontGeneration;
-        m_rowStates.resize(static_cast<std::size_t>(rows));
-        for (int r = 0; r < rows; ++r)
-            m_rowStates[static_cast<std::size_t>(r)] = rowState(buffer, r, cursorShown);
-        QPainter painter(&m_screen);
-        painter.scale(devicePixelRatio, devicePixelRatio);
-        paint(painter, buffer, palette, size, cursorVisible);
-        for (int r = 0; r < rows; ++r)
-            m_changedRows.push_back(r);
-        m_changedSpans.assign(m_changedRows.size(), {0, m_screen.width()});
-        return m_changedRows;
-    }
-
-    // The rows whose cells changed, and the stretches around them: a changed
-    // row's glyphs may reach the rows next to it, whose pixels are compared.
-    std::vector<char>& changed = m_rowChanged;
-    changed.assign(static_cast<std::size_t>(rows), 0);
-    m_rowChangedColumns.resize(static_cast<std::size_t>(rows));
-    bool any = false;
-    for (int r = 0; r < rows; ++r) {
-        RowState& before = m_rowStates[static_cast<std::size_t>(r)];
-        if (rowUnchanged(buffer, r, cursorShown, before))
-            continue;
-        RowState state = rowState(buffer, r, cursorShown);
-        if (state == before)
-            continue;
-        m_rowChangedColumns[static_cast<std::size_t>(r)] = changedColumns(before, state);
-        before = std::move(state);
-        changed[static_cast<std::size_t>(r)] = 1;
-        any = true;
-    }
-    if (!any)
-        return m_changedRows;
-    m_tiles.beginFrame(glyphWorkBudgetNs, leastGlyphWorkPerRepaint);
-    const qsizetype lineBytes = static_cast<qsizetype>(m_screen.width()) * 4;
-    const std::size_t screenBytes = static_cast<std::size_t>(lineBytes) * static_cast<std::size_t>(m_screen.height());
-    if (m_rowsBeforeBytes != screenBytes) {
-        m_rowsBefore.reset(new uchar[screenBytes]);
-        m_rowsBeforeBytes = screenBytes;
-    }
-    // Opened only for a stretch painted whole across: an echo is painted in
-    // a part of its own.
-    std::optional<QPainter> screenPainter;
-    for (int r = 0; r < rows;) {
-        if (!changed[static_cast<std::size_t>(r)]) {
-            ++r;
-            continue;
-        }
-        // A stretch of changed rows no more than twice the reach apart.
-        int last = r;
-        for (int next = r + 1; next < rows && next <= last + 2 * inkReachRows; ++next) {
-            if (changed[static_cast<std::size_t>(next)])
-                last = next;
-        }
-        // Compared: the changed rows and those their glyphs reach. Painted:
-        // those and the rows whose glyphs reach them. Kept: what the painted
-        // rows' glyphs may reach beyond, put back as it was. A row whose
-        // cells changed is taken as changed without a comparison (in a flood
-        // that is every row: no copy of the screen, no comparison of it), so
-        // only the other rows are saved first.
-        const int keptFirst = std::max(r - 3 * inkReachRows, 0);
-        const int keptLast = std::min(last + 3 * inkReachRows, rows - 1);
-        const int compareFirst = std::max(r - inkReachRows, 0);
-        const int compareLast = std::min(last + inkReachRows, rows - 1);
-        const int paintFirst = std::max(r - 2 * inkReachRows, 0);
-        const int paintLast = std::min(last + 2 * inkReachRows, rows - 1);
-        // The stretch's own changed rows (a changed row beyond it, of the
-        // next stretch, is put back here and painted with that one).
-        auto changedHere = [&](int row) { return row >= r && row <= last && changed[static_cast<std::size_t>(row)]; };
-        // Where the cells changed in a few columns only, the same across:
-        // the columns their glyphs may reach (compared and copied) and the
-        // columns whose glyphs may reach those (painted), in a picture of
-        // their own.
-        int changedFirst = std::numeric_limits<int>::max();
-        int changedEnd = 0;
-        for (int row = r; row <= last; ++row) {
-            if (!changed[static_cast<std::size_t>(row)])
-                continue;
-            const auto [from, to] = m_rowChangedColumns[static_cast<std::size_t>(row)];
-            changedFirst = std::min(changedFirst, from);
-            changedEnd = std::max(changedEnd, to);
-        }
-        // A glyph's cells are at most two columns wide: one changed may hold
-        // the left half of a wide one, and one painted may reach a column
-        // further back.
-        const int reach = inkReachColumns();
-        const int copyFrom = changedFirst - reach - 1;
-        const int copyTo = changedEnd + reach + 1;
-        const int paintFrom = copyFrom - reach - 1;
-        const int paintTo = copyTo + reach;
-        if (changedFirst < changedEnd && (paintTo - paintFrom) * 2 <= buffer.cols) {
-            paintPart(buffer, palette, cursorVisible, paintFirst, paintLast, paintFrom, paintTo, compareFirst,
-                      compareLast, copyFrom, copyTo, r, last);
-            r = last + 1;
-            continue;
-        }
-        auto rowBytes = [&](int row, auto&& each) {
-            const QRect band = rowPixels(row);
-            for (int y = band.top(); y <= band.bottom(); ++y)
-                each(m_screen.scanLine(y),
-                     m_rowsBefore.get() + static_cast<std::size_t>(lineBytes) * static_cast<std::size_t>(y));
-        };
-        for (int row = keptFirst; row <= keptLast; ++row) {
-            if (!changedHere(row))
-                rowBytes(row, [&](const uchar* now, uchar* saved) {
-                    std::memcpy(saved, now, static_cast<std::size_t>(lineBytes));
-                });
-        }
-        const int paintTop = rowEdge(paintFirst);
-        const int paintBottom = rowEdge(paintLast + 1);
-        const QRectF fill(0, paintTop / devicePixelRatio, size.width(), (paintBottom - paintTop) / devicePixelRatio);
-        if (!screenPainter) {
-            screenPainter.emplace(&m_screen);
-            screenPainter->scale(devicePixelRatio, devicePixelRatio);
-        }
-        paintRows(*screenPainter, buffer, palette, fill, cursorVisible, paintFirst, paintLast);
-        for (int row = keptFirst; row <= keptLast; ++row) {
-            if (changedHere(row)) {
-                m_changedRows.push_back(row);
-                continue;
-            }
-            const bool compared = row >= compareFirst && row <= compareLast;
-            bool differs = false;
-            rowBytes(row, [&](uchar* now, const uchar* saved) {
-                if (!compared)
-                    std::memcpy(now, saved, static_cast<std::size_t>(lineBytes));
-                else if (!differs && std::memcmp(now, saved, static_cast<std::size_t>(lineBytes)) != 0)
-                    differs = true;
-            });
-            if (differs)
-                m_changedRows.push_back(row);
-        }
-        m_changedSpans.resize(m_changedRows.size(), {0, m_screen.width()});
-        r = last + 1;
-    }
-    return m_changedRows;
-}
 
 } // namespace orva

@@ -1,26 +1,24 @@
 #include "terminal/TerminalRendererView.h"
 
 #include "terminal/TerminalPainter.h"
-#include "terminal/core/Paste.h"
+#include "terminal/SteadyClock.h"
+#include "terminal/TerminalScreenImage.h"
 
-#include <QClipboard>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSGImageNode>
-#include <QSGRectangleNode>
+#include <QSGNode>
 #include <QScreen>
-#include <QStyleHints>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace orva {
 
@@ -33,32 +31,7 @@ std::span<const std::uint8_t> asBytes(std::string_view text)
 std::span<const std::uint8_t> focusInReport() { return asBytes("\x1b[I"); }
 std::span<const std::uint8_t> focusOutReport() { return asBytes("\x1b[O"); }
 
-// The scroll bar's two colours, shared by the scene-graph and painted drawings.
-constexpr QColor scrollerTrackColor(28, 28, 28);
-constexpr QColor scrollerKnobColor(110, 110, 110);
-
-qint64 steadyNanoseconds()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 } // namespace
-
-bool TerminalClipboard::hasPrimary() const
-{
-    return QGuiApplication::clipboard()->supportsSelection();
-}
-
-QString TerminalClipboard::text(QClipboard::Mode mode) const
-{
-    return QGuiApplication::clipboard()->text(mode);
-}
-
-void TerminalClipboard::setText(const QString& text, QClipboard::Mode mode)
-{
-    QGuiApplication::clipboard()->setText(text, mode);
-}
 
 TerminalRendererView::TerminalRendererView(QQuickItem* parent)
     : TerminalRendererView(defaultCols, defaultRows, parent)
@@ -68,10 +41,11 @@ TerminalRendererView::TerminalRendererView(QQuickItem* parent)
 TerminalRendererView::TerminalRendererView(int cols, int rows, QQuickItem* parent)
     : QQuickPaintedItem(parent),
       m_terminal(cols, rows, scrollbackLines),
-      m_font(TerminalPainter::defaultFont()),
+      m_font(TerminalFonts::defaultFont()),
       m_defaultForeground(TerminalPalette{}.foreground),
       m_defaultBackground(TerminalPalette{}.background),
-      m_painter(std::make_unique<TerminalPainter>())
+      m_painter(std::make_unique<TerminalPainter>()),
+      m_screen(std::make_unique<TerminalScreenImage>(*m_painter))
 {
     setOpaquePainting(true);
     setFillColor(m_defaultBackground);
@@ -82,6 +56,16 @@ TerminalRendererView::TerminalRendererView(int cols, int rows, QQuickItem* paren
 }
 
 TerminalRendererView::~TerminalRendererView() = default;
+
+// ---- The window system ----
+
+// For Orva's own windows, before the application object is made (see the
+// header); the one place the view touches the environment.
+void TerminalRendererView::prepareWindowSystem()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
 
 void TerminalRendererView::setFont(const QFont& font)
 {
@@ -172,8 +156,7 @@ void TerminalRendererView::feedPendingOutput(bool arrived)
     }
     m_feeding = false;
     // Output that changed the selected cells takes the selection away.
-    if (!m_selection.isEmpty())
-        m_selection.keepAfterOutput(buffer);
+    m_mouseSelection.keepAfterOutput();
     emit scrollChanged();
     updateForOutput();
     if (m_pendingOffset < m_pendingOutput.size()) {
@@ -252,12 +235,6 @@ void TerminalRendererView::itemChange(ItemChange change, const ItemChangeData& v
     }
 }
 
-void TerminalRendererView::prepareWindowSystem()
-{
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
-}
-
 void TerminalRendererView::drawOutputNow()
 {
     QQuickWindow* w = window();
@@ -275,13 +252,41 @@ void TerminalRendererView::drawOutputNow()
     const qreal refreshRate = w->screen() ? std::clamp<qreal>(w->screen()->refreshRate(), 30, 240) : 60;
     if (now - m_lastPaintNs.load(std::memory_order_relaxed) < static_cast<qint64>(1e9 / refreshRate))
         return;
-    // What the window does when its scheduled update comes, done here and
-    // now: the render loop draws a frame of what has changed. No timer and
-    // no event queued for a later turn of the main loop stand between the
-    // output and its frame.
     m_frameAskedNs = now;
-    QEvent request(QEvent::UpdateRequest);
-    QCoreApplication::sendEvent(w, &request);
+    drawFrameNow(*w);
+}
+
+// The echo's frame, drawn before this returns: no timer and no event queued
+// for a later turn of the main loop stand between the output and its frame.
+//
+// What Qt documents for a window to draw is QWindow::requestUpdate() (what
+// update() comes to): it posts QEvent::UpdateRequest for the platform to
+// deliver at its next frame time, which where the platform gives no frame
+// timing of its own (offscreen, an X server without a compositor) is a timer
+// of 5 ms. This sends that event to the window instead, as the timer would,
+// and relies on what QQuickWindow does with a sent one in Qt 6.4: it hands
+// it to its render loop at once, and both the basic loop and the threaded
+// loop (software or OpenGL, offscreen or xcb) polish the items and
+// synchronize the scene graph within the call, so that this item's
+// updatePaintNode(), and with it frameStarted(), has run when sendEvent()
+// returns (the basic loop renders and swaps in the call too, the threaded
+// one on its render thread right after). Qt does not promise that, so it is
+// checked: a send that drew no frame leaves the frame to the posted request
+// update() made, and once sentRequestMissesAllowed sends in a row drew none
+// (a Qt that no longer draws a sent request), frames are asked for only by
+// the posted request.
+void TerminalRendererView::drawFrameNow(QQuickWindow& window)
+{
+    if (m_sentRequestMisses < sentRequestMissesAllowed) {
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&window, &request);
+        if (m_frameAskedNs.load() == 0) {
+            m_sentRequestMisses = 0;
+            return;
+        }
+        ++m_sentRequestMisses;
+    }
+    window.requestUpdate();
 }
 
 void TerminalRendererView::feedText(std::string_view text)
@@ -294,8 +299,7 @@ void TerminalRendererView::resize(int cols, int rows)
     const int oldCols = m_terminal.cols();
     const int oldRows = m_terminal.rows();
     m_terminal.resize(cols, rows);
-    if (!m_selection.isEmpty())
-        m_selection.keepAfterOutput(m_terminal.buffer());
+    m_mouseSelection.keepAfterOutput();
     if (oldCols != m_terminal.cols() || oldRows != m_terminal.rows()) {
         updateImplicitSize();
         emit gridSizeChanged();
@@ -308,54 +312,39 @@ void TerminalRendererView::resize(int cols, int rows)
 
 bool TerminalRendererView::canScroll() const
 {
-    return m_terminal.rows() < m_terminal.buffer().lines.count();
+    return m_scrollBar.canScroll();
 }
 
 double TerminalRendererView::scrollPosition() const
 {
-    const Buffer& buffer = m_terminal.buffer();
-    const int total = buffer.lines.count();
-    const int rows = m_terminal.rows();
-    if (buffer.yDisp < 1 || rows >= total)
-        return 0;
-    return static_cast<double>(buffer.yDisp) / static_cast<double>(total - rows);
+    return m_scrollBar.position();
 }
 
 double TerminalRendererView::knobProportion() const
 {
-    const int total = m_terminal.buffer().lines.count();
-    const int rows = m_terminal.rows();
-    if (rows >= total)
-        return 1;
-    return static_cast<double>(rows) / static_cast<double>(total);
+    return m_scrollBar.knobProportion();
 }
 
 void TerminalRendererView::setDisplayLine(int yDisp)
 {
-    Buffer& buffer = m_terminal.buffer();
-    const int maxLine = std::max(buffer.lines.count() - m_terminal.rows(), 0);
-    buffer.yDisp = std::clamp(yDisp, 0, maxLine);
+    m_terminal.buffer().yDisp = std::clamp(yDisp, 0, m_scrollBar.lastDisplayLine());
     emit scrollChanged();
     update();
 }
 
 void TerminalRendererView::scrollTo(double position)
 {
-    const int maxLine = std::max(m_terminal.buffer().lines.count() - m_terminal.rows(), 0);
-    if (!std::isfinite(position))
-        position = 0;
-    const double target = std::floor(maxLine * position);
-    setDisplayLine(std::min(maxLine, static_cast<int>(std::max(target, 0.0))));
+    setDisplayLine(m_scrollBar.lineAt(position));
 }
 
 void TerminalRendererView::pageUp()
 {
-    setDisplayLine(std::max(m_terminal.buffer().yDisp - m_terminal.rows(), 0));
+    setDisplayLine(m_scrollBar.pageUpLine());
 }
 
 void TerminalRendererView::pageDown()
 {
-    setDisplayLine(m_terminal.buffer().yDisp + m_terminal.rows());
+    setDisplayLine(m_scrollBar.pageDownLine());
 }
 
 void TerminalRendererView::scrollToBottom()
@@ -365,48 +354,29 @@ void TerminalRendererView::scrollToBottom()
 
 QRectF TerminalRendererView::scrollerRect() const
 {
-    return QRectF(width() - scrollerWidth, 0, scrollerWidth, height());
+    return m_scrollBar.trackRect(size());
 }
 
 QRectF TerminalRendererView::scrollerKnobRect() const
 {
-    const QRectF track = scrollerRect();
-    const qreal knobHeight = std::min(track.height(), std::max<qreal>(track.height() * knobProportion(), 18));
-    const qreal top = (track.height() - knobHeight) * scrollPosition();
-    return QRectF(track.x() + 2, top, track.width() - 4, knobHeight);
+    return m_scrollBar.knobRect(size());
 }
 
 void TerminalRendererView::wheelEvent(QWheelEvent* event)
 {
-    if (!canScroll()) {
+    if (!m_scrollBar.canScroll()) {
         event->ignore();
         return;
     }
-    // Lines this event is worth, with what earlier events left over: wheels
-    // and touchpads that report an eighth of a notch (or a few pixels) per
-    // event add up to whole lines. A turn the other way starts afresh.
-    qreal lines;
-    if (!event->pixelDelta().isNull()) {
-        // Precise (touchpad) deltas: cells of whole pixels.
-        const int cell = static_cast<int>(m_cellHeight);
-        lines = cell > 0 ? static_cast<qreal>(event->pixelDelta().y()) / cell : 0;
-    } else {
-        // A wheel notch is 120 eighths of a degree, worth the system's lines per notch.
-        lines = event->angleDelta().y() * QGuiApplication::styleHints()->wheelScrollLines() / 120.0;
-    }
-    if ((lines > 0 && m_wheelRemainder < 0) || (lines < 0 && m_wheelRemainder > 0))
-        m_wheelRemainder = 0;
-    lines += m_wheelRemainder;
-    // A hair of slack, so that eight eighths make a whole notch.
-    const int step = static_cast<int>(lines + (lines > 0 ? 1e-9 : -1e-9));
-    m_wheelRemainder = lines - step;
-    Buffer& buffer = m_terminal.buffer();
-    const int maxLine = std::max(buffer.lines.count() - m_terminal.rows(), 0);
-    const int next = std::clamp(buffer.yDisp - step, 0, maxLine);
-    if (next != buffer.yDisp)
+    const int step = m_scrollBar.wheelLines(event->pixelDelta(), event->angleDelta(), m_cellHeight);
+    const int shown = m_terminal.buffer().yDisp;
+    const int next = std::clamp(shown - step, 0, m_scrollBar.lastDisplayLine());
+    if (next != shown)
         setDisplayLine(next);
     event->accept();
 }
+
+// ---- The mouse: selection, the scroll bar, the middle button's paste ----
 
 void TerminalRendererView::mousePressEvent(QMouseEvent* event)
 {
@@ -415,161 +385,86 @@ void TerminalRendererView::mousePressEvent(QMouseEvent* event)
     event->accept();
     if (event->button() == Qt::MiddleButton) {
         // The X11 way: the middle button pastes the primary selection.
-        if (m_clipboard->hasPrimary())
-            paste(m_clipboard->text(QClipboard::Selection));
+        if (m_copyPaste.hasPrimary())
+            paste(m_copyPaste.primaryText());
         return;
     }
     if (event->button() != Qt::LeftButton)
         return;
     if (!scrollerRect().contains(p)) {
-        startSelection(event);
+        if (m_mouseSelection.press(p, event->timestamp(), cellSize()))
+            update();
         return;
     }
-    if (!canScroll())
-        return;
-    const QRectF knob = scrollerKnobRect();
-    if (p.y() < knob.top()) {
-        pageUp();
-    } else if (p.y() >= knob.bottom()) {
-        pageDown();
-    } else {
-        m_draggingKnob = true;
-        m_dragOffset = p.y() - knob.top();
-    }
+    if (const std::optional<int> line = m_scrollBar.press(p, size()))
+        setDisplayLine(*line);
 }
 
 void TerminalRendererView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_selecting) {
-        extendSelection(event->position());
+    const QPointF p = event->position();
+    if (m_mouseSelection.dragging()) {
+        if (const std::optional<int> line = m_mouseSelection.lineToShow(p, cellSize()))
+            setDisplayLine(*line);
+        if (m_mouseSelection.extend(p, cellSize()))
+            update();
         event->accept();
         return;
     }
-    if (!m_draggingKnob) {
+    if (!m_scrollBar.draggingKnob()) {
         event->ignore();
         return;
     }
-    const QRectF track = scrollerRect();
-    const qreal travel = track.height() - scrollerKnobRect().height();
-    if (travel > 0)
-        scrollTo(std::clamp((event->position().y() - m_dragOffset) / travel, 0.0, 1.0));
+    if (const std::optional<int> line = m_scrollBar.dragKnob(p, size()))
+        setDisplayLine(*line);
     event->accept();
 }
 
 void TerminalRendererView::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_draggingKnob = false;
-    if (m_selecting && event->button() == Qt::LeftButton) {
-        m_selecting = false;
-        // On X11 the selection is also the primary selection, which a middle
-        // click pastes anywhere.
-        if (!m_selection.isEmpty() && m_clipboard->hasPrimary())
-            m_clipboard->setText(selectedText(), QClipboard::Selection);
-    }
+    m_scrollBar.release();
+    // On X11 the selection is also the primary selection, which a middle
+    // click pastes anywhere.
+    if (event->button() == Qt::LeftButton && m_mouseSelection.release() && m_copyPaste.hasPrimary())
+        m_copyPaste.setPrimary(selectedText());
     event->accept();
 }
 
 void TerminalRendererView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
-    // The press before it has counted the clicks, unless its time said
-    // otherwise (events made by a program): the system's word holds.
-    if (m_selecting && m_clickCount == 1 && event->button() == Qt::LeftButton)
-        selectFrom(event->position(), 2);
+    if (event->button() == Qt::LeftButton && m_mouseSelection.doubleClick(event->position(), cellSize()))
+        update();
 }
 
 void TerminalRendererView::mouseUngrabEvent()
 {
     // The press that began a drag has lost the mouse (a popup took it).
-    m_draggingKnob = false;
-    m_selecting = false;
+    m_scrollBar.release();
+    m_mouseSelection.cancel();
 }
 
 // ---- Selection, copy and paste ----
 
-GridPoint TerminalRendererView::gridPointAt(QPointF position, bool betweenCells) const
-{
-    const Buffer& buffer = m_terminal.buffer();
-    const int rows = m_terminal.rows();
-    const int cols = m_terminal.cols();
-    if (m_cellWidth <= 0 || m_cellHeight <= 0)
-        return {buffer.yDisp, 0};
-    const qreal gridHeight = m_cellHeight * rows;
-    const int row = std::clamp(static_cast<int>(std::floor(position.y() / m_cellHeight)), 0, rows - 1);
-    const int line = std::clamp(buffer.yDisp + row, 0, std::max(buffer.lines.count() - 1, 0));
-    const qreal x = position.x() / m_cellWidth;
-    int column = betweenCells ? std::clamp(static_cast<int>(std::lround(x)), 0, cols)
-                              : std::clamp(static_cast<int>(std::floor(x)), 0, cols - 1);
-    if (betweenCells && position.y() < 0)
-        column = 0;
-    else if (betweenCells && position.y() >= gridHeight)
-        column = cols;
-    return {line, column};
-}
-
-void TerminalRendererView::startSelection(QMouseEvent* event)
-{
-    const QPointF p = event->position();
-    const quint64 at = event->timestamp();
-    const QStyleHints* hints = QGuiApplication::styleHints();
-    const bool again = m_clickCount > 0 && at >= m_lastClickMs &&
-                       at - m_lastClickMs <= static_cast<quint64>(hints->mouseDoubleClickInterval()) &&
-                       (p - m_lastClickPosition).manhattanLength() <= hints->mouseDoubleClickDistance();
-    m_lastClickMs = at;
-    m_lastClickPosition = p;
-    selectFrom(p, again ? m_clickCount % 3 + 1 : 1);
-}
-
-void TerminalRendererView::selectFrom(QPointF p, int clicks)
-{
-    m_clickCount = clicks;
-    const GridSelection::Unit unit = clicks == 1   ? GridSelection::Unit::cell
-                                     : clicks == 2 ? GridSelection::Unit::word
-                                                   : GridSelection::Unit::line;
-    const bool had = !m_selection.isEmpty();
-    m_selection.begin(m_terminal.buffer(), gridPointAt(p, unit == GridSelection::Unit::cell), unit);
-    m_selecting = true;
-    if (had || !m_selection.isEmpty())
-        update();
-}
-
-void TerminalRendererView::extendSelection(QPointF position)
-{
-    // Past the top or the bottom of the grid the view scrolls a line a move.
-    const Buffer& buffer = m_terminal.buffer();
-    if (position.y() < 0 && buffer.yDisp > 0)
-        setDisplayLine(buffer.yDisp - 1);
-    else if (position.y() >= m_cellHeight * m_terminal.rows() && buffer.yDisp < buffer.yBase)
-        setDisplayLine(buffer.yDisp + 1);
-    const std::optional<GridRange> before = m_selection.range(buffer);
-    m_selection.extend(buffer, gridPointAt(position, m_selection.unit() == GridSelection::Unit::cell));
-    if (m_selection.range(buffer) != before)
-        update();
-}
-
 QString TerminalRendererView::selectedText() const
 {
-    return QString::fromStdString(m_selection.text(m_terminal.buffer()));
+    return m_mouseSelection.text();
 }
 
 void TerminalRendererView::clearSelection()
 {
-    if (m_selection.isEmpty())
-        return;
-    m_selection.clear();
-    update();
+    if (m_mouseSelection.clear())
+        update();
 }
 
 void TerminalRendererView::copySelection()
 {
-    const QString text = selectedText();
-    if (!text.isEmpty())
-        m_clipboard->setText(text, QClipboard::Clipboard);
+    m_copyPaste.copy(selectedText());
 }
 
 void TerminalRendererView::paste(const QString& text)
 {
-    const std::string bytes = pasteBytes(text.toStdString(), m_terminal.modes().bracketedPaste);
+    const std::string bytes = TerminalCopyPaste::bytesForPaste(text, m_terminal.modes().bracketedPaste);
     if (bytes.empty())
         return;
     sendToDelegate(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
@@ -577,35 +472,7 @@ void TerminalRendererView::paste(const QString& text)
 
 void TerminalRendererView::setClipboard(TerminalClipboard* clipboard)
 {
-    m_clipboard = clipboard ? clipboard : &m_systemClipboard;
-}
-
-ClipboardAction TerminalRendererView::clipboardActionForKey(int key, Qt::KeyboardModifiers modifiers,
-                                                            KeyConvention convention)
-{
-    const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
-    switch (convention) {
-    case KeyConvention::pc:
-        if (held == (Qt::ControlModifier | Qt::ShiftModifier)) {
-            if (key == Qt::Key_C)
-                return ClipboardAction::copy;
-            if (key == Qt::Key_V)
-                return ClipboardAction::paste;
-        }
-        if (held == Qt::ShiftModifier && key == Qt::Key_Insert)
-            return ClipboardAction::paste;
-        break;
-    case KeyConvention::mac:
-        // Command, which Qt reports as Control there.
-        if (held == Qt::ControlModifier) {
-            if (key == Qt::Key_C)
-                return ClipboardAction::copy;
-            if (key == Qt::Key_V)
-                return ClipboardAction::paste;
-        }
-        break;
-    }
-    return ClipboardAction::none;
+    m_copyPaste.setClipboard(clipboard);
 }
 
 // ---- Layout ----
@@ -706,13 +573,13 @@ void TerminalRendererView::keyPressEvent(QKeyEvent* event)
 {
     // Copy and paste are the terminal's own; their keys send nothing.
     if (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) {
-        switch (clipboardActionForKey(event->key(), event->modifiers(), nativeKeyConvention)) {
+        switch (TerminalCopyPaste::actionForKey(event->key(), event->modifiers(), TerminalCopyPaste::nativeKeyConvention)) {
         case ClipboardAction::copy:
             copySelection();
             event->accept();
             return;
         case ClipboardAction::paste:
-            paste(m_clipboard->text(QClipboard::Clipboard));
+            paste(m_copyPaste.clipboardText());
             event->accept();
             return;
         case ClipboardAction::none:
@@ -846,122 +713,29 @@ QSGNode* TerminalRendererView::updatePaintNode(QSGNode* oldNode, UpdatePaintNode
         delete oldNode;
         return nullptr;
     }
-    // A node per row of the painter's screen image, a patch over them, then
-    // the scroll bar's track and knob. A frame uploads only the rows whose
-    // pixels changed, and the renderer redraws and sends to the window only
-    // where those are; a change in a few columns (a typed key's echo) goes
-    // into the patch alone, so that a frame takes a few columns rather than
-    // whole rows. The rows under the patch are brought up to date once it
-    // would grow too large or a larger change comes.
+    // The screen image's changed rows (TerminalScreenNodes), then the scroll
+    // bar's track and knob.
     const int rows = m_terminal.rows();
-    QSGNode* root = oldNode;
-    const bool fresh = !root || root->childCount() != rows + 3;
-    if (fresh) {
-        delete root;
-        root = new QSGNode;
-        for (int r = 0; r < rows + 1; ++r) {
-            QSGImageNode* node = w->createImageNode();
-            node->setFiltering(QSGTexture::Nearest);
-            node->setOwnsTexture(true);
-            root->appendChildNode(node);
-        }
-        root->appendChildNode(w->createRectangleNode());
-        root->appendChildNode(w->createRectangleNode());
-        m_patchPixels = QRect();
-    }
     const qreal ratio = w->effectiveDevicePixelRatio();
     const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
     const std::vector<int>& changed = paintChangedRows(pixels, ratio);
-    // Shows the screen image's pixels `area` in node `index`.
-    auto show = [&](int index, const QRect& area) {
-        auto* node = static_cast<QSGImageNode*>(root->childAtIndex(index));
-        const QImage image = m_painter->screen().copy(area);
-        QSGTexture* texture = w->createTextureFromImage(image);
-        // The old texture goes with the new one in place.
-        QSGTexture* old = node->texture();
-        node->setOwnsTexture(false);
-        node->setTexture(texture);
-        node->setOwnsTexture(true);
-        delete old;
-        node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(image.size())));
-        node->setRect(QRectF(area.x() / ratio, area.y() / ratio, area.width() / ratio, area.height() / ratio));
-    };
-    auto* patch = static_cast<QSGImageNode*>(root->childAtIndex(rows));
-    if (fresh) {
-        for (int r = 0; r < rows; ++r)
-            show(r, m_painter->rowPixels(r));
-        // Qt's software renderer takes no image node without a texture.
-        show(rows, QRect(0, 0, 1, 1));
-        patch->setRect(QRectF());
-    } else {
-        // Where the pixels changed, and whether the patch can take it.
-        const std::vector<std::pair<int, int>>& spans = m_painter->changedSpans();
-        QRect area;
-        for (std::size_t i = 0; i < changed.size(); ++i) {
-            const QRect band = m_painter->rowPixels(changed[i]);
-            area |= QRect(spans[i].first, band.y(), spans[i].second - spans[i].first, band.height());
-        }
-        // None when the changed cells are drawn as they were.
-        if (!area.isEmpty()) {
-            const QRect grown = m_patchPixels.isEmpty() ? area : (m_patchPixels | area);
-            const qint64 patchLimit = static_cast<qint64>(pixels.width()) * m_painter->rowPixels(0).height() / 4;
-            auto fits = [&](const QRect& r) { return static_cast<qint64>(r.width()) * r.height() <= patchLimit; };
-            std::vector<char>& upload = m_rowsToShow;
-            upload.assign(static_cast<std::size_t>(rows), 0);
-            QRect next;
-            if (fits(grown)) {
-                next = grown;
-            } else {
-                // The rows under the patch, brought up to date, take it back.
-                for (int r = 0; r < rows && !m_patchPixels.isEmpty(); ++r) {
-                    if (m_painter->rowPixels(r).intersects(m_patchPixels))
-                        upload[static_cast<std::size_t>(r)] = 1;
-                }
-                if (fits(area)) {
-                    next = area;
-                } else {
-                    for (int r : changed)
-                        upload[static_cast<std::size_t>(r)] = 1;
-                }
-            }
-            for (int r = 0; r < rows; ++r) {
-                if (upload[static_cast<std::size_t>(r)])
-                    show(r, m_painter->rowPixels(r));
-            }
-            if (!next.isEmpty())
-                show(rows, next);
-            else if (!m_patchPixels.isEmpty())
-                patch->setRect(QRectF());
-            m_patchPixels = next;
-        }
-    }
-    auto* track = static_cast<QSGRectangleNode*>(root->childAtIndex(rows + 1));
-    auto* knob = static_cast<QSGRectangleNode*>(root->childAtIndex(rows + 2));
-    // Set only when they differ: the renderer redraws a node given its
-    // colour again.
-    if (track->rect() != scrollerRect())
-        track->setRect(scrollerRect());
-    if (track->color() != scrollerTrackColor)
-        track->setColor(scrollerTrackColor);
-    const QRectF knobRect = canScroll() ? scrollerKnobRect() : QRectF();
-    if (knob->rect() != knobRect)
-        knob->setRect(knobRect);
-    if (knob->color() != scrollerKnobColor)
-        knob->setColor(scrollerKnobColor);
+    QSGNode* root = m_nodes.update(oldNode, *w, *m_screen, changed, rows, pixels, ratio);
+    m_scrollBar.updateNodes(TerminalScreenNodes::scrollTrack(*root, rows), TerminalScreenNodes::scrollKnob(*root, rows),
+                            size());
     return root;
 }
 
 void TerminalRendererView::preparePainter()
 {
     m_painter->setCursorFilled(hasActiveFocus());
-    m_painter->setSelection(m_selection.isEmpty() ? std::nullopt : m_selection.range(m_terminal.buffer()));
+    m_painter->setSelection(m_mouseSelection.range());
 }
 
 const std::vector<int>& TerminalRendererView::paintChangedRows(QSize pixels, qreal devicePixelRatio)
 {
     preparePainter();
     const std::vector<int>& changed =
-        m_painter->paintChanges(m_terminal.buffer(), TerminalPalette{m_defaultForeground, m_defaultBackground}, pixels,
+        m_screen->paintChanges(m_terminal.buffer(), TerminalPalette{m_defaultForeground, m_defaultBackground}, pixels,
                                 devicePixelRatio, m_terminal.modes().cursorVisible);
     m_terminal.clearDirtyRange();
     return changed;
@@ -973,22 +747,17 @@ void TerminalRendererView::render(QPainter& painter)
     m_painter->paint(painter, m_terminal.buffer(), TerminalPalette{m_defaultForeground, m_defaultBackground},
                      QSizeF(width(), height()), m_terminal.modes().cursorVisible);
     m_terminal.clearDirtyRange();
-
-    // Scroll bar: track, and the knob while there is something to scroll.
-    const QRectF track = scrollerRect();
-    painter.fillRect(track, scrollerTrackColor);
-    if (canScroll())
-        painter.fillRect(scrollerKnobRect(), scrollerKnobColor);
+    m_scrollBar.paint(painter, size());
 }
 
 const QImage& TerminalRendererView::screenImage() const
 {
-    return m_painter->screen();
+    return m_screen->image();
 }
 
 QRect TerminalRendererView::screenRowPixels(int row) const
 {
-    return m_painter->rowPixels(row);
+    return m_screen->rowPixels(row);
 }
 
 int TerminalRendererView::glyphTilesMadeInLastRepaint() const

@@ -1,16 +1,21 @@
 #pragma once
 
-// The drawn terminal: a Qt Quick item that owns one emulator, has its visible
-// lines drawn by a TerminalPainter, paces the drawing of output, shows a
-// scroll bar over the scroll-back, sizes the grid to the item, turns keys
-// and input-method text into bytes for the emulator's delegate, and lets
-// the person select text with the mouse, copy it and paste. It knows
+// The drawn terminal: a Qt Quick item that owns one emulator, paces the
+// drawing of its output, sizes the grid to the item, turns keys and
+// input-method text into bytes for the emulator's delegate, and draws its
+// frames. Beside it, each in a type of its own: the painter and the screen
+// image it keeps (TerminalPainter, TerminalScreenImage), the scene-graph
+// nodes a frame shows (TerminalScreenNodes), the scroll bar
+// (TerminalScrollBar), the mouse selection (TerminalMouseSelection), and copy
+// and paste (TerminalCopyPaste); the item hands them its events. It knows
 // nothing of processes.
 
-#include "terminal/core/Selection.h"
+#include "terminal/TerminalCopyPaste.h"
+#include "terminal/TerminalMouseSelection.h"
+#include "terminal/TerminalScreenNodes.h"
+#include "terminal/TerminalScrollBar.h"
 #include "terminal/core/Terminal.h"
 
-#include <QClipboard>
 #include <QColor>
 #include <QFont>
 #include <QPointer>
@@ -21,9 +26,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +35,7 @@ class QPainter;
 namespace orva {
 
 class TerminalPainter;
+class TerminalScreenImage;
 
 // A range in the composed text: location (-1 = none) and length.
 struct TextRange {
@@ -39,22 +43,6 @@ struct TextRange {
     int length = 0;
     bool operator==(const TextRange&) const = default;
 };
-
-// Where the terminal copies to and pastes from: the system's clipboard and,
-// where the system has one (X11), its primary selection.
-class TerminalClipboard {
-public:
-    virtual ~TerminalClipboard() = default;
-    virtual bool hasPrimary() const;
-    virtual QString text(QClipboard::Mode mode) const;
-    virtual void setText(const QString& text, QClipboard::Mode mode);
-};
-
-// The keys that copy and paste: Control+Shift+C, Control+Shift+V and
-// Shift+Insert on Linux and Windows; Command+C and Command+V on macOS,
-// where Qt reports Command as Control.
-enum class KeyConvention { pc, mac };
-enum class ClipboardAction { none, copy, paste };
 
 class TerminalRendererView : public QQuickPaintedItem {
     Q_OBJECT
@@ -75,7 +63,7 @@ public:
     static constexpr int defaultCols = 80;
     static constexpr int defaultRows = 24;
     static constexpr int scrollbackLines = 10000;
-    static constexpr qreal scrollerWidth = 15;
+    static constexpr qreal scrollerWidth = TerminalScrollBar::width;
     // The natural width never goes below the terminal panel's width.
     static constexpr qreal minimumNaturalWidth = 700;
 
@@ -103,7 +91,7 @@ public:
     // arrives with nothing waiting and is fed whole in its turn (an echo of a
     // key, a prompt) is drawn in a frame made at once, within this call,
     // rather than at the window's next scheduled update, unless this item was
-    // drawn less than a refresh interval ago.
+    // drawn less than a refresh interval ago (drawFrameNow()).
     void feedBytes(std::span<const std::uint8_t> bytes);
     static constexpr qint64 feedBudgetMs = 4;
     static constexpr std::size_t feedSliceBytes = 256;
@@ -131,26 +119,17 @@ public:
     // The bytes a key press sends, or nothing: the editing keys, the arrows,
     // Ctrl with a letter or one of [ \ ] ^ _, and printable text.
     static QByteArray bytesForKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);
-    // Whether a key press copies, pastes or neither; the keys that copy or
-    // paste send nothing to the program.
-    static ClipboardAction clipboardActionForKey(int key, Qt::KeyboardModifiers modifiers, KeyConvention convention);
-#ifdef Q_OS_MACOS
-    static constexpr KeyConvention nativeKeyConvention = KeyConvention::mac;
-#else
-    static constexpr KeyConvention nativeKeyConvention = KeyConvention::pc;
-#endif
 
-    // The person's selection: a drag selects cells, a double click a word,
-    // a triple click a line (a drag after either extends it by words or
-    // lines). Output that changes a selected cell, a resize, or a switch
-    // to or from the alternate screen clears it.
-    bool hasSelection() const { return !m_selection.isEmpty(); }
+    // The person's selection (TerminalMouseSelection): a drag selects cells,
+    // a double click a word, a triple click a line.
+    bool hasSelection() const { return !m_mouseSelection.isEmpty(); }
     QString selectedText() const;
     void clearSelection();
     // Puts the selected text on the clipboard; nothing when none is selected.
     void copySelection();
     // Sends text to the program as the person's own input, on the road the
-    // keys take: bracketed when the program asked for it (pasteBytes()).
+    // keys take: bracketed when the program asked for it
+    // (TerminalCopyPaste::bytesForPaste()).
     void paste(const QString& text);
     // The clipboard the item uses: the system's unless given another (not
     // owned; none puts the system's back).
@@ -219,16 +198,9 @@ protected:
 private:
     void updateCellSize();
     void updateImplicitSize();
+    QSizeF cellSize() const { return QSizeF(m_cellWidth, m_cellHeight); }
+    // Shows the buffer from line yDisp (clamped to the scroll-back).
     void setDisplayLine(int yDisp);
-    // The place on the grid under a point of the item: between two cells,
-    // or the cell itself. Above the grid it is the start of the top row,
-    // below it the end of the bottom row.
-    GridPoint gridPointAt(QPointF position, bool betweenCells) const;
-    void startSelection(QMouseEvent* event);
-    // Begins a selection at a point by cells (one click), words (two) or
-    // lines (three).
-    void selectFrom(QPointF position, int clicks);
-    void extendSelection(QPointF position);
     // Brings the painter's cursor and selection up to date before a repaint.
     void preparePainter();
     // A frame begins: what pacing keeps of it.
@@ -242,11 +214,11 @@ private:
     qreal m_cellWidth = 0;
     qreal m_cellHeight = 0;
     std::unique_ptr<TerminalPainter> m_painter;
-    // The screen image's pixels the frame's patch shows over the rows (the
-    // rows' own nodes may show older pixels there); empty when it shows none.
-    QRect m_patchPixels;
-    // A frame's rows to upload (kept to save the allocation).
-    std::vector<char> m_rowsToShow;
+    std::unique_ptr<TerminalScreenImage> m_screen;
+    TerminalScreenNodes m_nodes;
+    TerminalScrollBar m_scrollBar{m_terminal};
+    TerminalMouseSelection m_mouseSelection{m_terminal};
+    TerminalCopyPaste m_copyPaste;
 
     std::vector<std::uint8_t> m_pendingOutput;
     std::size_t m_pendingOffset = 0;
@@ -261,6 +233,13 @@ private:
     void feedPendingOutput(bool arrived);
     // Has the window draw a frame now, at most once per refresh interval.
     void drawOutputNow();
+    // The window draws a frame within this call (see the .cpp for what of
+    // Qt that relies on), or, where Qt does not, at its next update.
+    void drawFrameNow(QQuickWindow& window);
+    // Sent update requests in a row that drew no frame; at
+    // sentRequestMissesAllowed the posted request takes over for good.
+    int m_sentRequestMisses = 0;
+    static constexpr int sentRequestMissesAllowed = 3;
     // Marks the item for redraw after output, once the window's frame in
     // flight (if any) is swapped.
     void updateForOutput();
@@ -282,21 +261,6 @@ private:
     QString m_markedText;
     TextRange m_markedRange;
     TextRange m_selectedRange{0, 0};
-
-    GridSelection m_selection;
-    // The left button went down on the grid and is still down.
-    bool m_selecting = false;
-    // Presses in quick succession at one place: 1 to 3.
-    int m_clickCount = 0;
-    quint64 m_lastClickMs = 0;
-    QPointF m_lastClickPosition;
-    TerminalClipboard m_systemClipboard;
-    TerminalClipboard* m_clipboard = &m_systemClipboard;
-
-    // Wheel movement worth less than a line, kept for the next event.
-    qreal m_wheelRemainder = 0;
-    bool m_draggingKnob = false;
-    qreal m_dragOffset = 0;
 };
 
 } // namespace orva

@@ -1,12 +1,14 @@
 #pragma once
 
 // The screens the repaint benchmark draws, shared with the test that compares
-// each of them pixel for pixel with an image made by the plain drawing path;
-// a screen drawn by the painter alone, with no item and no window; and the
-// helpers that size a view and fill it.
+// each of them pixel for pixel with an image made by the plain drawing path,
+// and two more of text styles and grapheme clusters; a screen drawn by the
+// painter alone, with no item and no window; and the helpers that size a view
+// and fill it.
 
 #include "terminal/TerminalPainter.h"
 #include "terminal/TerminalRendererView.h"
+#include "terminal/TerminalScreenImage.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -63,6 +65,8 @@ public:
     }
     Terminal& terminal() { return m_terminal; }
     TerminalPainter& painter() { return m_painter; }
+    // The picture paintChanges() keeps.
+    const TerminalScreenImage& screen() const { return m_screen; }
     int cols() const { return m_terminal.cols(); }
     int rows() const { return m_terminal.rows(); }
     void resize(int cols, int rows) { m_terminal.resize(cols, rows); }
@@ -83,11 +87,20 @@ public:
         m_painter.paint(painter, m_terminal.buffer(), TerminalPalette{}, size(), m_terminal.modes().cursorVisible);
         m_terminal.clearDirtyRange();
     }
-    // Brings the painter's screen image up to date, as the item's frame does.
+    // The whole screen drawn afresh on an image of its size.
+    QImage drawn()
+    {
+        QImage image(size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        paint(painter);
+        painter.end();
+        return image;
+    }
+    // Brings the screen image up to date, as the item's frame does.
     const std::vector<int>& paintChanges()
     {
-        const std::vector<int>& changed = m_painter.paintChanges(m_terminal.buffer(), TerminalPalette{}, size().toSize(),
-                                                                 1.0, m_terminal.modes().cursorVisible);
+        const std::vector<int>& changed = m_screen.paintChanges(m_terminal.buffer(), TerminalPalette{}, size().toSize(),
+                                                                1.0, m_terminal.modes().cursorVisible);
         m_terminal.clearDirtyRange();
         return changed;
     }
@@ -96,6 +109,7 @@ public:
 private:
     Terminal m_terminal;
     TerminalPainter m_painter;
+    TerminalScreenImage m_screen{m_painter};
 };
 
 // Feeds the text and runs the main loop until all of it is on the screen: a
@@ -106,6 +120,33 @@ inline void feedWhole(TerminalRendererView& view, std::string_view text)
     view.feedText(text);
     while (view.pendingOutput() > 0)
         QCoreApplication::processEvents();
+}
+
+// Bold, italic, underline, strike-through, inverse, 256 and true colours,
+// wide characters against both margins and emoji beside box drawing.
+inline void fillStyleScreen(PaintedScreen& painted)
+{
+    painted.feedText("\x1B[1mbold\x1B[0m \x1B[3mitalic\x1B[0m \x1B[1;3mboth\x1B[0m \x1B[4munder 한글\x1B[0m "
+                     "\x1B[9mstruck\x1B[0m \x1B[7minverse\x1B[0m \x1B[38;5;208;48;5;22m256\x1B[0m "
+                     "\x1B[38;2;10;200;250;48;2;60;0;60mtrue\x1B[0m\r\n");
+    painted.feedText("\x1B[1;33m한글 굵게\x1B[0m \x1B[3;36m기울임\x1B[0m \x1B[7;32m반전 ✅\x1B[0m ╭─┬─╮ 🎉🔧📋\r\n");
+    painted.feedText("\x1B[3;38H터미널\x1B[4;1H\x1B[44m🎉 배경 \x1B[0m\x1B[5;1H\x1B[2m흐림\x1B[0m gjpqy_|");
+    painted.feedText("\x1B[6;3H");
+}
+
+// Grapheme clusters as a terminal line shows them: combining marks, decomposed
+// Hangul beside precomposed, emoji, a family, a flag, a keycap, a warning sign
+// with its variation selector, a letter with two marks, and the cursor on a
+// wide character.
+inline void fillClusterScreen(PaintedScreen& painted)
+{
+    painted.feedText("cafe\xCC\x81 n\xCC\x83 \xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB\xE1\x84\x80\xE1\x85\xB3\xE1\x86\xAF "
+                     "\xED\x95\x9C\xEA\xB8\x80 \xE2\x9C\x85 \xE2\x9D\x8C \xF0\x9F\x8E\x89 \xF0\x9F\x98\x80|\r\n");
+    painted.feedText("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 "
+                     "\xF0\x9F\x87\xB0\xF0\x9F\x87\xB7 \xF0\x9F\x8F\x83\xE2\x80\x8D\xE2\x99\x80\xEF\xB8\x8F "
+                     "1\xEF\xB8\x8F\xE2\x83\xA3 \xE2\x9A\xA0\xEF\xB8\x8F u\xCC\x88\xCC\xA3|\r\n");
+    painted.feedText("\x1B[33m\xE2\x9C\x85 \xEC\x99\x84\xEB\xA3\x8C\x1B[0m \x1B[31m\xE2\x9D\x8C \xEC\x8B\xA4\xED\x8C\xA8\x1B[0m "
+                     "\xF0\x9F\x9A\x80\x1B[3;4H");
 }
 
 inline void fillBenchmarkScreen(PaintedScreen& view, BenchmarkScreen screen)
@@ -204,6 +245,26 @@ inline void fillBenchmarkScreen(PaintedScreen& view, BenchmarkScreen screen)
     }
     }
     view.feedText(text);
+}
+
+// A named screen on a 120 x 50 grid: a benchmark screen by its name, or
+// "styles" (40 x 6) or "clusters" (40 x 3).
+inline void fillScreen(PaintedScreen& painted, const std::string& name)
+{
+    if (name == "styles") {
+        painted.resize(40, 6);
+        fillStyleScreen(painted);
+        return;
+    }
+    if (name == "clusters") {
+        painted.resize(40, 3);
+        fillClusterScreen(painted);
+        return;
+    }
+    for (int screen = 0; screen <= static_cast<int>(BenchmarkScreen::mixed); ++screen) {
+        if (name == benchmarkScreenName(static_cast<BenchmarkScreen>(screen)))
+            fillBenchmarkScreen(painted, static_cast<BenchmarkScreen>(screen));
+    }
 }
 
 } // namespace orva::testing
