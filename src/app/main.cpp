@@ -12,8 +12,16 @@ int main(int argc, char* argv[])
     // The short-lived child that names the OpenGL driver answers and ends.
     if (const auto probed = orva::answerOpenGLProbe(argc, argv))
         return *probed;
+    // QT_XCB_NO_MITSHM is for Orva's own windows: read by the window system
+    // as the application object connects to it, then taken out again where
+    // Orva set it, so that nothing Orva starts (`claude -p`, the terminal's
+    // shell and all the person runs there) inherits it. A value the person
+    // set stands, for Orva and its children alike.
+    const bool ownMitShmSetting = !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
     orva::TerminalRendererView::prepareWindowSystem();
     QApplication app(argc, argv);
+    if (ownMitShmSetting)
+        qunsetenv("QT_XCB_NO_MITSHM");
     // SIGTERM, SIGINT and SIGHUP quit as closing the window does.
     orva::quitOnTerminationSignals();
     // One Orva per person: a later start raises the running one's window and

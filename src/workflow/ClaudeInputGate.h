@@ -74,6 +74,12 @@ public:
     // The gate has started a new `claude`: it has not read the guide, so its
     // first prompt carries the start-of-work instruction.
     virtual void claudeStartedAgain() = 0;
+
+    // The folder `claude` may be started in: the project folder, while it is
+    // chosen, there, and still the one its bookmark names. None: claude is
+    // not started at all (it runs any command with its permissions
+    // bypassed, so never in the person's home or wherever Orva began).
+    virtual std::optional<QString> claudeFolder() const = 0;
 };
 
 } // namespace orva

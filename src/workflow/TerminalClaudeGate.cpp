@@ -4,6 +4,8 @@
 #include "terminal/ClaudeProgram.h"
 #include "terminal/core/Paste.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <set>
 
@@ -91,7 +93,8 @@ bool TerminalClaudeGate::needsLooks() const
 {
     // Something waits on what the terminal shows next. A notice that waits on
     // the person (a line to clear) needs no looks: the person's press brings one.
-    const bool startWanted = inputs_.wantStart && notice_.state != State::lineNotEmpty;
+    const bool startWanted = inputs_.wantStart && notice_.state != State::lineNotEmpty
+                             && notice_.state != State::noFolder && notice_.state != State::outsideFolder;
     // The words that a press was sent already go away on their own.
     const bool sentWords = notice_.alreadySentAt != 0 && now() - notice_.alreadySentAt < alreadySentShowMs;
     return !inputs_.held.isEmpty() || inputs_.delivery || startWanted || claude_.phase == Claude::Phase::commandTyped
@@ -154,6 +157,11 @@ QString TerminalClaudeGate::noticeText() const
         return QStringLiteral("claude가 준비됐는지 알 수 없어요. 터미널을 확인해 주세요. 입력창이 보이면 바로 보낼게요.");
     case State::working:
         return QStringLiteral("claude가 작업 중이에요. 작업이 끝나면 이어서 보낼게요.");
+    case State::noFolder:
+        return held ? QStringLiteral("작업 디렉토리를 선택하면 그 안에서 claude를 시작해서 보낼게요.")
+                    : QStringLiteral("작업 디렉토리를 선택하면 그 안에서 claude를 시작할게요.");
+    case State::outsideFolder:
+        return QStringLiteral("터미널이 작업 디렉토리 밖에 있어요. cd로 작업 디렉토리에 돌아가면 claude를 시작할게요.");
     }
     return {};
 }
@@ -651,6 +659,8 @@ void TerminalClaudeGate::decide(const TerminalLook& look, bool claudeInFront, bo
 
     if (inputs_.held.isEmpty()) {
         if (inputs_.wantStart && claude_.phase == Claude::Phase::none && shellAtPrompt(look)) {
+            if (const auto problem = folderProblem(look))
+                return setState(*problem);
             if (lineKnownEmpty(look))
                 startClaude(look);
             else
@@ -722,10 +732,32 @@ void TerminalClaudeGate::decide(const TerminalLook& look, bool claudeInFront, bo
         return setState(State::notStarted);
     if (!shellAtPrompt(look))
         return setState(State::waiting);
+    if (const auto problem = folderProblem(look))
+        return setState(*problem);
     if (!lineKnownEmpty(look))
         return setState(State::lineNotEmpty);
     startClaude(look);
     setState(State::waiting);
+}
+
+std::optional<TerminalClaudeGate::State> TerminalClaudeGate::folderProblem(const TerminalLook& look) const
+{
+    const ClaudeGateClient* c = client();
+    const std::optional<QString> folder = c ? c->claudeFolder() : std::nullopt;
+    if (!folder)
+        return State::noFolder;
+    // The shell's working folder as the system has it (a folder deleted
+    // meanwhile reads as "<path> (deleted)", one moved as its new path).
+    const auto shell = terminal_.process ? terminal_.process(look.shell) : std::nullopt;
+    const QString here = shell ? QString::fromStdString(shell->folder) : QString();
+    QString project = QFileInfo(*folder).canonicalFilePath();
+    if (project.isEmpty() || here.isEmpty())
+        return State::outsideFolder;
+    if (here == project)
+        return std::nullopt;
+    if (!project.endsWith(QLatin1Char('/')))
+        project += QLatin1Char('/');
+    return here.startsWith(project) ? std::nullopt : std::optional<State>(State::outsideFolder);
 }
 
 } // namespace orva

@@ -32,8 +32,11 @@
 // notice's words follow time (after 20 s of waiting they ask the person to
 // look at the terminal).
 //
-// Starting claude: only where the shell sits at its prompt with an empty
-// line. The line is known empty while the person has typed nothing that
+// Starting claude: only in the project folder (or a folder inside it), as
+// the shell's own working folder shows it, and only where the shell sits at
+// its prompt with an empty line. With no project folder standing, or a shell
+// whose start-up files or person took it elsewhere, the notice says so and
+// nothing is typed: claude runs commands with its permissions bypassed. The line is known empty while the person has typed nothing that
 // reached the shell (or another program) since the shell started, since the
 // gate last typed a command, or since the person said so ("claude 시작").
 // Otherwise the gate asks instead of typing, as soon as the command is due:
@@ -116,6 +119,8 @@ public:
         shellEnded,    // the terminal's shell has ended
         unsure,        // held: claude is in front, but what it shows is not known
         working,       // held: claude is at work on something (its working status is up)
+        noFolder,      // no project folder stands: claude is not started
+        outsideFolder, // the shell is not in the project folder: claude is not started there
     };
     Q_ENUM(State)
 
@@ -351,6 +356,9 @@ private:
     void decide(const TerminalLook& look, bool claudeInFront, bool claudeStopped);
     void startClaude(const TerminalLook& look);
     bool shellAtPrompt(const TerminalLook& look) const;
+    // Why claude may not be started in the shell now (noFolder,
+    // outsideFolder); none where the shell is in the project folder.
+    std::optional<State> folderProblem(const TerminalLook& look) const;
     bool lineKnownEmpty(const TerminalLook& look) const;
     // claude's box ready for a text now: drawn empty and still, claude in
     // front reading keys as they come, nothing unread, the person's keys still.

@@ -144,10 +144,10 @@ void WorkViewModel::startShell(WorkTerminal& terminal)
             channel->setProcessRunning(false);
     });
 
-    const QString folder = directoryAccessService_.selectedDirectory();
+    const std::optional<QString> folder = claudeFolder();
     const auto container = AppGroupStorageService::containerPath();
     const ShellLaunch launch =
-        terminalShellLaunch(folder, container ? zshStartupStandIn(*container) : std::nullopt);
+        terminalShellLaunch(folder.value_or(QString()), container ? zshStartupStandIn(*container) : std::nullopt);
     terminal.startProcess(launch.executable, launch.arguments, launch.environment);
 
     nativeTerminalService_.setProcessRunning(true);
@@ -162,9 +162,18 @@ void WorkViewModel::startShell(WorkTerminal& terminal)
             claudeInputGate_->startClaudeWhenReady();
             return;
         }
+        if (!claudeFolder()) {
+            logLine(QStringLiteral("[WorkViewModel] - No project folder: claude is not started"));
+            return;
+        }
         if (TerminalDelegate* delegate = target->terminalDelegate())
             typeClaudeStartCommand(*delegate);
     });
+}
+
+std::optional<QString> WorkViewModel::claudeFolder() const
+{
+    return directoryAccessService_.projectFolderNow();
 }
 
 void WorkViewModel::claudeStartedAgain()

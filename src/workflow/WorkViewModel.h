@@ -79,7 +79,10 @@ public:
 
     // Starts the terminal's shell in the project folder and, half a second
     // later, `claude` in it: typed at once without a gate; with one, the gate
-    // types it once the shell sits at its prompt with an empty line. The QML
+    // types it once the shell sits at its prompt with an empty line. Without
+    // a project folder (none chosen, or the chosen one gone or no longer the
+    // one its bookmark names), the shell starts in the application's own
+    // folder and claude is not started: the panel asks for the folder. The QML
     // form takes the terminal panel's process terminal view. A start after
     // the model's first is a new `claude`: the next prompt carries the
     // start-of-work instruction.
@@ -109,6 +112,8 @@ public:
     // The gate has started a new `claude` in the terminal: it has not read
     // the guide, so the next prompt carries the start-of-work instruction.
     void claudeStartedAgain() override;
+    // The project folder while it stands (DirectoryAccessService::projectFolderNow).
+    std::optional<QString> claudeFolder() const override;
     Q_INVOKABLE void clearSelectedTask() { setSelectedTask(std::nullopt); }
 
     AppGroupMonitorService& appGroupMonitorService() const { return appGroupMonitorService_; }

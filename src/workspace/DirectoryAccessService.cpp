@@ -79,6 +79,18 @@ SavePanelOptions DirectoryAccessService::createPanelOptions()
     return options;
 }
 
+std::optional<QString> DirectoryAccessService::projectFolderNow() const
+{
+    if (!hasAccess_ || selectedDirectory_.isEmpty())
+        return std::nullopt;
+    QString error;
+    const auto bookmark = FolderBookmark::decode(bookmark_, &error);
+    if (!bookmark || bookmark->path != selectedDirectory_
+        || bookmark->resolve(&error) != FolderBookmark::Resolution::resolved)
+        return std::nullopt;
+    return selectedDirectory_;
+}
+
 void DirectoryAccessService::restoreBookmark()
 {
     if (!UserDefaults::contains(bookmarkKey))

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orva {
 
@@ -40,6 +41,10 @@ public:
     bool hasSelectedDirectory() const { return !selectedDirectory_.isEmpty(); }
     bool hasAccess() const { return hasAccess_; }
     QByteArray securityScopedBookmark() const { return bookmark_; }
+    // The project folder as it stands now: chosen, with access, still there,
+    // and still the folder its bookmark names (not moved away, nor deleted
+    // and made again). None otherwise.
+    std::optional<QString> projectFolderNow() const;
 
     // Show the panel later on the main thread and return at once; the choice
     // is applied when the user confirms.

@@ -148,7 +148,7 @@ void ItemWindow::watch()
         connections_.append(connect(window, &QQuickWindow::afterAnimating, this, &ItemWindow::frame));
 }
 
-IndexRange ItemWindow::span(double margin) const
+IndexRange ItemWindow::itemsMeeting(double margin) const
 {
     if (!viewport_ || !list_ || total_ <= 0 || !(stride_ > 0))
         return {};
@@ -160,7 +160,7 @@ IndexRange ItemWindow::span(double margin) const
 
 void ItemWindow::refresh()
 {
-    const IndexRange whole = span(margin_);
+    const IndexRange whole = itemsMeeting(margin_);
     QQuickWindow* window = viewport_ ? viewport_->window() : nullptr;
     if (!window) {
         moveTo(whole);
@@ -168,7 +168,7 @@ void ItemWindow::refresh()
     }
     // What is held and still wanted stays, what is in sight is added; the
     // rest of the margin waits for the next frame.
-    const IndexRange seen = span(0);
+    const IndexRange seen = itemsMeeting(0);
     const int keepFirst = std::max(range_.first, whole.first);
     const IndexRange kept {keepFirst, std::max(0, std::min(range_.end(), whole.end()) - keepFirst)};
     IndexRange next = kept;
@@ -189,7 +189,7 @@ void ItemWindow::frame()
 {
     refresh();
     if (!madeSinceFrame_)
-        moveTo(span(margin_));
+        moveTo(itemsMeeting(margin_));
     madeSinceFrame_ = false;
 }
 

@@ -95,7 +95,7 @@ public:
     // margin in the next frame.
     Q_INVOKABLE void refresh();
     // The window with its whole margin, as it is once the next frame is out.
-    IndexRange wanted() const { return span(margin_); }
+    IndexRange wanted() const { return itemsMeeting(margin_); }
     // Whether the item of that index is in the window.
     Q_INVOKABLE bool holds(int itemIndex) const { return itemIndex >= range_.first && itemIndex < range_.end(); }
 
@@ -106,7 +106,7 @@ signals:
 private:
     void watch();
     // The items that meet the seen area widened by `margin`.
-    IndexRange span(double margin) const;
+    IndexRange itemsMeeting(double margin) const;
     // Before each frame: what is in sight, and the margin unless items were
     // made since the last frame.
     void frame();

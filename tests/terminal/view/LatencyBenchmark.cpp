@@ -474,9 +474,9 @@ public:
         for (const auto& [signal, name] : steps) {
             connect(
                 &window, signal, this,
-                [this, name] {
+                [this, label = name] {
                     std::lock_guard lock(m_mutex);
-                    m_lines.push_back(name + number(steadySeconds(Clock::now())));
+                    m_lines.push_back(label + number(steadySeconds(Clock::now())));
                 },
                 Qt::DirectConnection);
         }

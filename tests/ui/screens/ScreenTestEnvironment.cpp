@@ -91,6 +91,11 @@ bool ScreenTestHelpers::removePath(const QString& path) const
     return QFile::remove(path);
 }
 
+bool ScreenTestHelpers::renamePath(const QString& from, const QString& to) const
+{
+    return QDir().rename(from, to);
+}
+
 bool ScreenTestHelpers::setFakeClaudeMode(const QString& mode, const QString& text) const
 {
     const QString file = environment_.fakeClaudeModeFile();

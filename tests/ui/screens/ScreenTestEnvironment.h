@@ -63,6 +63,7 @@ public:
     Q_INVOKABLE bool exists(const QString& path) const;
     Q_INVOKABLE bool makeFolder(const QString& path) const;
     Q_INVOKABLE bool removePath(const QString& path) const;
+    Q_INVOKABLE bool renamePath(const QString& from, const QString& to) const;
 
     // The fake `claude`'s mode (see tests/fakes/bin/claude): "exit1",
     // "empty", ... make the calls that start from now on fail; "hold" keeps

@@ -53,6 +53,8 @@ struct Client : ClaudeGateClient {
     std::optional<QString> textToType(const ClaudeInput& input) override { return input.prompt; }
     void textRead(const ClaudeInput&) override { ++read; }
     void claudeStartedAgain() override {}
+    // The project folder: where the shapes' shell starts (this process's own).
+    std::optional<QString> claudeFolder() const override { return QDir::currentPath(); }
     int read = 0;
 };
 

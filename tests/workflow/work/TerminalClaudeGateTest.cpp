@@ -13,8 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <map>
+
+#include <unistd.h>
 
 namespace orva::test {
 namespace {
@@ -29,6 +33,17 @@ constexpr pid_t kLauncher = 400;
 // What the claude of these sequences runs: the one program taken for claude.
 const char* const kClaudeProgram = "/opt/claude/bin/claude";
 constexpr std::uint64_t kNeverTyped = 1000000;
+
+// The project folder of these sequences: a real folder, as claude's is.
+std::string projectFolder()
+{
+    static const std::string folder = [] {
+        const QString path = QDir::tempPath() + QStringLiteral("/orva-gate-project-") + QString::number(::getpid());
+        QDir().mkpath(path + QStringLiteral("/Sources"));
+        return QFileInfo(path).canonicalFilePath().toStdString();
+    }();
+    return folder;
+}
 
 // A terminal as the gate sees it, changed by the steps of a sequence.
 struct World {
@@ -70,9 +85,19 @@ struct World {
         look.bracketedPaste = true;
         return look;
     }
+    // The shell's working folder (the project folder unless a step moves it).
+    std::string shellFolder = projectFolder();
     std::optional<ProcessInfo> process(pid_t pid) const
     {
         const auto found = processes.find(pid);
+        if (found == processes.end() && pid == kShell && shellRunning) {
+            ProcessInfo shell;
+            shell.pid = shell.group = shell.session = kShell;
+            shell.name = "zsh";
+            shell.executable = "/usr/bin/zsh";
+            shell.folder = shellFolder;
+            return shell;
+        }
         return found == processes.end() ? std::nullopt : std::optional<ProcessInfo>(found->second);
     }
     std::vector<ProcessInfo> session() const
@@ -164,6 +189,8 @@ struct Step {
         shellAsks,       // the model's half second after the shell start
         impostorComes,   // the command brings up a program that is not claude
         launcherComes,   // the command's job is a launcher that runs claude as its child
+        folderGone,      // the project folder no longer stands (deleted, moved, never chosen)
+        shellGoes,       // the shell's working folder becomes: n 0 the project's, 1 one inside it, 2 elsewhere
     };
     Op op;
     int n = 0;
@@ -194,7 +221,10 @@ struct Client : ClaudeGateClient {
     std::optional<QString> textToType(const ClaudeInput& input) override { return model.textToType(input); }
     void textRead(const ClaudeInput& input) override { model.textRead(input); }
     void claudeStartedAgain() override { model.claudeStartedAgain(); }
+    std::optional<QString> claudeFolder() const override { return folder; }
     WorkViewModel& model;
+    // The project folder while it stands.
+    std::optional<QString> folder = QString::fromStdString(projectFolder());
 };
 
 class TerminalClaudeGateTest : public ::testing::Test, protected WorkServicesMachine {
@@ -443,6 +473,30 @@ TEST_F(TerminalClaudeGateTest, Sequences)
         {"a slow start: a screen not known for 5 s is said to be one",
          {prompt, asks, looks(4), comes, looks(1), start, step(Step::wait, TerminalClaudeGate::unsureAfterMs), looks(1)},
          {}, {"claude"}, State::unsure, 1},
+        {"no project folder: claude is not started, and the notice says why",
+         {prompt, step(Step::folderGone), asks, looks(20)},
+         {}, {}, State::noFolder, 0, QStringLiteral("작업 디렉토리를 선택하면 그 안에서 claude를 시작할게요.")},
+        {"no project folder and a press: held, not started",
+         {prompt, step(Step::folderGone), asks, looks(4), start, looks(20)},
+         {}, {}, State::noFolder, 1, QStringLiteral("작업 디렉토리를 선택하면 그 안에서 claude를 시작해서 보낼게요.")},
+        {"the shell's start-up took it out of the project folder: not started there, said",
+         {prompt, step(Step::shellGoes, 2), asks, looks(20), start, looks(10)},
+         {}, {}, State::outsideFolder, 1},
+        {"and started once the person goes back",
+         {prompt, step(Step::shellGoes, 2), asks, looks(20), start, looks(10), step(Step::shellGoes, 0), looks(4),
+          comes, looks(1), ready, looks(s), reads, looks(8)},
+         {{Typed::startOfWork}}, {"claude"}, State::idle},
+        {"a folder inside the project folder: started there",
+         {prompt, step(Step::shellGoes, 1), asks, looks(4), comes, looks(1), ready, looks(s), start, reads, looks(8)},
+         {{Typed::startOfWork}}, {"claude"}, State::idle},
+        {"claude quit and the person left the project folder: not started again outside it",
+         {prompt, asks, looks(4), comes, looks(1), ready, looks(s), exits, step(Step::shellGoes, 2), prompt, looks(2),
+          verdict(approval, 1), looks(20)},
+         {}, {"claude"}, State::outsideFolder, 1},
+        {"the project folder went while claude ran: once it quits, not started again",
+         {prompt, asks, looks(4), comes, looks(1), ready, looks(s), step(Step::folderGone), exits, prompt, looks(2),
+          verdict(approval, 1), looks(20)},
+         {}, {"claude"}, State::noFolder, 1},
         {"a box drawn but never still: still waiting after 20 s, in other words",
          {prompt, asks, looks(4), comes, looks(1), ready, start, step(Step::wait, TerminalClaudeGate::slowAfterMs),
           ready, looks(1)},
@@ -613,6 +667,15 @@ TEST_F(TerminalClaudeGateTest, Sequences)
                 world.fg.processGroup = kOther;
                 world.fg.lineMode = false;
                 world.screen = {};
+                world.drawn();
+                break;
+            case Step::folderGone:
+                client.folder.reset();
+                break;
+            case Step::shellGoes:
+                world.shellFolder = s.n == 0   ? projectFolder()
+                                    : s.n == 1 ? projectFolder() + "/Sources"
+                                               : QDir::homePath().toStdString();
                 world.drawn();
                 break;
             }

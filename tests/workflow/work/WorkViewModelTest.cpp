@@ -101,18 +101,52 @@ TEST_F(WorkViewModelTest, StartShellStartsZshInTheFolderThenClaudeHalfASecondLat
                                         QStringLiteral("[NativeTerminal] Process exited with code: -1")}));
 }
 
-TEST_F(WorkViewModelTest, WithoutAFolderTheLoginShellStartsAsItIs)
+// claude runs any command with its permissions bypassed: with no project
+// folder standing, the login shell starts where the application did, and
+// claude is not started at all.
+TEST_F(WorkViewModelTest, WithoutAProjectFolderNoClaudeIsStarted)
 {
-    WorkViewModel model(services);
-    RecordingTerminal terminal;
-    terminal.hasDelegate = false;
-    model.startShell(terminal);
-    ASSERT_EQ(terminal.starts.size(), 1);
-    EXPECT_EQ(terminal.starts[0].arguments, QStringList{QStringLiteral("-l")});
-    EXPECT_TRUE(NativeTerminalService::shared().isProcessRunning());
-    // The moment the start command would have been typed has passed.
-    ASSERT_TRUE(runTimersDueWithin(std::chrono::milliseconds(WorkViewModel::claudeStartDelayMs)));
-    EXPECT_TRUE(terminal.delegate.sent.isEmpty());
+    enum class Folder { none, deleted, replaced, moved };
+    const struct {
+        const char* name;
+        Folder folder;
+    } rows[] = {
+        {"none chosen", Folder::none},
+        {"deleted after it was chosen", Folder::deleted},
+        {"another folder (a copy) put in its place", Folder::replaced},
+        {"moved elsewhere", Folder::moved},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString folder = context.root() + QStringLiteral("/Project ") + QString::number(static_cast<int>(row.folder));
+        if (row.folder != Folder::none) {
+            chooseFolder(folder);
+            ASSERT_EQ(directory.projectFolderNow(), folder);
+        }
+        if (row.folder == Folder::replaced) {
+            // Made while the first still stands: a folder of its own.
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral(" copy")));
+        }
+        if (row.folder == Folder::deleted || row.folder == Folder::replaced) {
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        }
+        if (row.folder == Folder::replaced) {
+            ASSERT_TRUE(QDir().rename(folder + QStringLiteral(" copy"), folder));
+        }
+        if (row.folder == Folder::moved) {
+            ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(" moved")));
+        }
+        WorkViewModel model(services);
+        EXPECT_EQ(model.claudeFolder(), std::nullopt);
+        RecordingTerminal terminal;
+        model.startShell(terminal);
+        ASSERT_EQ(terminal.starts.size(), 1);
+        EXPECT_EQ(terminal.starts[0].arguments, QStringList{QStringLiteral("-l")});
+        EXPECT_TRUE(NativeTerminalService::shared().isProcessRunning());
+        // The moment the start command would have been typed has passed.
+        ASSERT_TRUE(runTimersDueWithin(std::chrono::milliseconds(WorkViewModel::claudeStartDelayMs)));
+        EXPECT_TRUE(terminal.delegate.sent.isEmpty());
+    }
 }
 
 TEST_F(WorkViewModelTest, AFolderWithAQuoteStartsInThatFolderAndRunsNothingElse)
@@ -342,6 +376,7 @@ public:
 TEST_F(WorkViewModelTest, EveryStartOfClaudeAfterTheFirstCarriesTheInstructionNext)
 {
     UserDefaults::setBool(QStringLiteral("hasLaunchedBefore"), false);
+    chooseFolder(context.root() + QStringLiteral("/Project"));
     WorkViewModel model(services);
     RecordingTerminal first;
     model.startShell(first);

@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace orva {
 
 TerminalCoordinator::TerminalCoordinator(WorkViewModel* viewModel, QObject* parent)
@@ -95,15 +97,14 @@ QQuickItem* TerminalViewWrapper::terminalViewItem() const
 
 bool TerminalViewWrapper::showsGrantedBanner() const
 {
-    if (!viewModel_)
-        return false;
-    const DirectoryAccessService& directory = viewModel_->directoryAccessService();
-    return directory.hasAccess() && directory.hasSelectedDirectory();
+    return !folderPath().isEmpty();
 }
 
 QString TerminalViewWrapper::folderPath() const
 {
-    return showsGrantedBanner() ? viewModel_->directoryAccessService().selectedDirectory() : QString();
+    if (!viewModel_)
+        return {};
+    return viewModel_->directoryAccessService().projectFolderNow().value_or(QString());
 }
 
 void TerminalViewWrapper::componentComplete()
@@ -112,12 +113,18 @@ void TerminalViewWrapper::componentComplete()
     if (!viewModel_ || coordinator_)
         return;
     DirectoryAccessService* directory = &viewModel_->directoryAccessService();
-    connect(directory, &DirectoryAccessService::hasAccessChanged, this, &TerminalViewWrapper::bannerChanged);
+    // A folder chosen is published in steps (its bookmark, its path, the
+    // access): the terminal follows once all of it stands.
+    connect(directory, &DirectoryAccessService::hasAccessChanged, this, &TerminalViewWrapper::folderChanged);
     connect(directory, &DirectoryAccessService::selectedDirectoryChanged, this, &TerminalViewWrapper::folderChanged);
+    connect(directory, &DirectoryAccessService::securityScopedBookmarkChanged, this,
+            &TerminalViewWrapper::folderChanged);
     coordinator_ = new TerminalCoordinator(viewModel_, this);
     TerminalClaudeGate::Terminal terminal =
         claudeGateTerminal([this] { return view_.data(); }, [this] { restartShell(); });
     gate_ = new TerminalClaudeGate(viewModel_.data(), std::move(terminal), this);
+    // The gate finds the folder gone or left: the banner asks for it again.
+    connect(gate_, &TerminalClaudeGate::stateChanged, this, &TerminalViewWrapper::bannerChanged);
     coordinator_->setGate(gate_);
     emit claudeGateChanged();
     makeTerminal();
@@ -132,7 +139,7 @@ void TerminalViewWrapper::makeTerminal()
     connectGate(*view, gate_);
     coordinator_->setTerminalView(view);
     coordinator_->connectChannel();
-    shellFolder_ = viewModel_->directoryAccessService().selectedDirectory();
+    shellFolder_ = viewModel_->claudeFolder().value_or(QString());
     ++startCount_;
     emit terminalViewChanged();
     startShellLater();
@@ -187,13 +194,20 @@ void TerminalViewWrapper::chooseFolder()
 void TerminalViewWrapper::folderChanged()
 {
     emit bannerChanged();
-    if (!choosingFolder_ || !viewModel_ || !coordinator_)
+    if (!viewModel_ || !coordinator_)
         return;
-    const QString folder = viewModel_->directoryAccessService().selectedDirectory();
-    if (folder.isEmpty())
+    const std::optional<QString> folder = viewModel_->claudeFolder();
+    if (!folder)
         return;
-    choosingFolder_ = false;
-    if (folder == shellFolder_)
+    const bool chosenHere = std::exchange(choosingFolder_, false);
+    // A terminal started with no project folder has no claude: it starts
+    // again in the folder now chosen, wherever it was chosen. One chosen
+    // through the banner starts it again where it is another folder, or
+    // where the shell is no longer in its own (moved, deleted, left).
+    const bool shellAway = gate_
+                           && (gate_->state() == TerminalClaudeGate::State::noFolder
+                               || gate_->state() == TerminalClaudeGate::State::outsideFolder);
+    if (!shellFolder_.isEmpty() && !(chosenHere && (*folder != shellFolder_ || shellAway)))
         return;
     dropTerminal();
     makeTerminal();

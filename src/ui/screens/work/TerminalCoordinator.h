@@ -60,10 +60,13 @@ private:
 // asks the work model to start the shell in it. When it is destroyed it stops
 // the shell and lets go of the channel.
 //
-// The working-folder banner reads `showsGrantedBanner` and `folderPath`.
+// The working-folder banner reads `showsGrantedBanner` and `folderPath`: the
+// project folder while it stands (chosen, there, the one its bookmark names).
 // chooseFolder() shows the folder panel; when a folder is chosen through it,
 // the terminal is started again in that folder (a new view and shell), since
-// the running shell, and the `claude` in it, were started elsewhere.
+// the running shell, and the `claude` in it, were started elsewhere. A
+// terminal started with no project folder runs its shell but no claude, and
+// starts again once a folder is chosen, wherever it is chosen.
 //
 // Its `claudeGate` is the work model's gate for this terminal: it types for
 // `claude` only into the ready box of the claude this terminal started,
@@ -79,7 +82,8 @@ class TerminalViewWrapper : public QQuickItem {
     Q_PROPERTY(QQuickItem* terminalView READ terminalViewItem NOTIFY terminalViewChanged)
     Q_PROPERTY(bool showsGrantedBanner READ showsGrantedBanner NOTIFY bannerChanged)
     Q_PROPERTY(QString folderPath READ folderPath NOTIFY bannerChanged)
-    // The folder the running shell was started in (empty: the application's own).
+    // The project folder the running shell was started in (empty: none, the
+    // shell runs in the application's own folder and no claude in it).
     Q_PROPERTY(QString shellFolder READ shellFolder NOTIFY terminalViewChanged)
     Q_PROPERTY(int startCount READ startCount NOTIFY terminalViewChanged)
     Q_PROPERTY(orva::TerminalClaudeGate* claudeGate READ claudeGate NOTIFY claudeGateChanged)

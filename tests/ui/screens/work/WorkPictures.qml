@@ -232,8 +232,10 @@ Item {
             sidebarStep = "scrollTasks"
             break
         case "terminal_missingBanner":
+            // No folder: the shell runs, claude does not, and the notice says why.
             helpers.removeUserDefault("TerminalDirectoryBookmark")
             terminalScene(false)
+            wantsNotice = "noFolder"
             break
         case "terminal_grantedBanner":
             terminalScene(true)
@@ -454,6 +456,7 @@ Item {
                 // Work was started before this screen: the card shows its task
                 // as it is, and nothing is typed into the new terminal.
                 root.preparedModel = rig.createWorkViewModel(root)
+                rig.chooseFolder(helpers.rootPath + "/Projects/습관 기록")
                 if (root.expectedName !== "")
                     root.preparedModel.startWork()
                 stage.sourceComponent = screenStage
@@ -506,6 +509,9 @@ Item {
                     shown = gate.heldCount === 1 && rig.screenText(panel.wrapper.terminalView).indexOf("Yes, I trust this folder") >= 0
                 else if (shown && root.wantsNotice === "ended")
                     shown = gate.actionText === "다시 시도"
+                else if (shown && root.wantsNotice === "noFolder")
+                    shown = gate.noticeText.indexOf("작업 디렉토리를 선택하면") === 0
+                        && rig.screenText(panel.wrapper.terminalView).trim() !== ""
                 else if (shown && root.wantsNotice === "working")
                     shown = gate.heldCount === 1 && gate.noticeText.indexOf("작업 중") >= 0
                 if (shown && ++root.settleTicks > 3)

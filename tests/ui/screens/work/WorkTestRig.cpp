@@ -54,9 +54,9 @@ QObject* WorkTestRig::createWorkViewModel(QObject* owner)
     return model;
 }
 
-void WorkTestRig::chooseFolder(const QString& folder)
+void WorkTestRig::chooseFolder(const QString& folder, QObject* directoryService)
 {
-    auto* directory = qobject_cast<DirectoryAccessService*>(lastDirectory_);
+    auto* directory = qobject_cast<DirectoryAccessService*>(directoryService ? directoryService : lastDirectory_);
     if (!directory)
         return;
     QDir().mkpath(folder);

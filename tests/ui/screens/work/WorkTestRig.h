@@ -28,9 +28,9 @@ public:
     // with a folder service of its own whose panel this rig answers. Owned by
     // `owner` (the rig when none).
     Q_INVOKABLE QObject* createWorkViewModel(QObject* owner = nullptr);
-    // Chooses the folder (made when missing) in the last model's folder
-    // service without a panel.
-    Q_INVOKABLE void chooseFolder(const QString& folder);
+    // Chooses the folder (made when missing) without a panel, in the given
+    // folder service, else the last model's.
+    Q_INVOKABLE void chooseFolder(const QString& folder, QObject* directoryService = nullptr);
 
     bool panelShowing() const { return panel_->isShowing(); }
     int panelShownCount() const { return panel_->shownCount; }

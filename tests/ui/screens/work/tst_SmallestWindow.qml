@@ -43,6 +43,7 @@ TestCase {
         helpers.removeUserDefault("TerminalDirectoryBookmark")
     }
     function cleanup() {
+        helpers.removeUserDefault("TerminalDirectoryBookmark")
         helpers.removePath(planPath())
         tryCompare(AppGroupMonitorService, "hasProject", false, helpers.waitDeadline)
     }
@@ -69,7 +70,9 @@ TestCase {
                   && AppGroupMonitorService.project.completedTaskCount === completed, helpers.waitDeadline)
     }
     function makeScreen() {
-        const screen = createTemporaryObject(workComponent, testCase, { viewModel: rig.createWorkViewModel() })
+        const model = rig.createWorkViewModel()
+        rig.chooseFolder(helpers.rootPath + "/Projects/습관 기록")
+        const screen = createTemporaryObject(workComponent, testCase, { viewModel: model })
         verify(screen)
         screen.forceActiveFocus()
         return screen

@@ -31,6 +31,8 @@ TestCase {
     function init() {
         failOnWarning(/.*/)
         helpers.setBoolDefault("hasLaunchedBefore", true)
+        // Each popup's model starts with no remembered folder.
+        helpers.removeUserDefault("TerminalDirectoryBookmark")
     }
 
     function taskWith(checklist, files) {

@@ -136,6 +136,18 @@ TestCase {
     function instructionFor(model) {
         return instructionLine + "\n    " + model.promptFilePathText()
     }
+    // A work model whose project folder is chosen, as the road leaves it:
+    // claude starts only there.
+    function projectModel() {
+        const model = rig.createWorkViewModel()
+        rig.chooseFolder(helpers.rootPath + "/Projects/App")
+        return model
+    }
+    readonly property string noFolderNotice: "작업 디렉토리를 선택하면 그 안에서 claude를 시작할게요."
+    function waitForNoFolderNotice(panel) {
+        tryCompare(panel.wrapper.claudeGate, "noticeText", noFolderNotice, helpers.waitDeadline)
+    }
+
     function waitForNoChildren() {
         tryVerify(() => rig.childProcesses().length === 0, helpers.waitDeadline, "a child is left: " + rig.childProcesses().join(", "))
     }
@@ -175,13 +187,17 @@ TestCase {
         waitForNoChildren()
     }
 
+    // No folder: the shell runs and claude does not. A folder chosen
+    // through the banner starts the terminal again there, with claude.
     function test_folderChosenThroughTheBannerRestartsTheTerminalThere() {
         const before = rig.interactiveCalls().length
         const model = rig.createWorkViewModel()
         const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
         verify(!panel.showsGrantedBanner)
         verify(findChild(panel, "missingBanner").visible)
-        const first = waitForClaude(before)
+        waitForNoFolderNotice(panel)
+        tryVerify(() => panel.wrapper.terminalView.isRunning, helpers.waitDeadline)
+        compare(callsAfter(before).length, 0)
         const firstView = panel.wrapper.terminalView
         compare(panel.wrapper.startCount, 1)
 
@@ -200,22 +216,84 @@ TestCase {
         compare(findChild(panel, "folderPath").text, folder)
         compare(panel.wrapper.startCount, 2)
         verify(panel.wrapper.terminalView !== firstView)
-        tryVerify(() => callsAfter(before).length > 1, helpers.waitDeadline, "claude was not started again")
-        const second = callsAfter(before)[1]
-        compare(second.cwd, folder)
-        verify(first.cwd !== folder)
-        tryVerify(() => !rig.isRunning(first.pid), helpers.waitDeadline, "the first claude still runs")
-        // The new terminal's claude gets the prompt, after the instruction (a new claude).
+        const first = waitForClaude(before)
+        compare(first.cwd, folder)
+
+        // The claude there gets the prompt.
         model.sendPrompt("폴더가 바뀌었나요?")
-        tryVerify(() => messagesOf(second.pid).length === 1, helpers.waitDeadline)
-        compare(messagesOf(second.pid), [instructionFor(model) + "\n폴더가 바뀌었나요?"])
-        compare(messagesOf(first.pid), [])
+        tryVerify(() => messagesOf(first.pid).length === 1, helpers.waitDeadline)
+        compare(callsAfter(before).length, 1)
+        panel.destroy()
+        waitForNoChildren()
+    }
+
+    // claude runs any command with its permissions bypassed: never outside
+    // the project folder. A folder deleted, moved away, or replaced by
+    // another of the same name is no project folder; a shell whose start-up
+    // files take it elsewhere is not in it. In each case the shell runs, the
+    // notice says why claude does not, and a press is held; once a folder is
+    // chosen (or the person goes back into it), claude starts there and gets it.
+    function test_claudeNeverStartsOutsideTheProjectFolder_data() {
+        return [
+            { tag: "none chosen", kind: "none" },
+            { tag: "deleted", kind: "deleted" },
+            { tag: "moved away", kind: "moved" },
+            { tag: "another folder in its place", kind: "replaced" },
+            { tag: "the shell's start-up goes elsewhere", kind: "elsewhere" },
+        ]
+    }
+    function test_claudeNeverStartsOutsideTheProjectFolder(data) {
+        const before = rig.interactiveCalls().length
+        const folder = helpers.rootPath + "/Projects/Gone " + data.kind
+        const model = rig.createWorkViewModel()
+        if (data.kind !== "none")
+            rig.chooseFolder(folder)
+        if (data.kind === "replaced")
+            verify(helpers.makeFolder(folder + " copy"))
+        if (data.kind === "deleted" || data.kind === "replaced")
+            verify(helpers.removePath(folder))
+        if (data.kind === "replaced")
+            verify(helpers.renamePath(folder + " copy", folder))
+        if (data.kind === "moved")
+            verify(helpers.renamePath(folder, folder + " moved"))
+        if (data.kind === "elsewhere")
+            verify(helpers.writeFile(zshrc(), "cd '" + helpers.rootPath + "'\n"))
+        const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
+        const gate = panel.wrapper.claudeGate
+        tryVerify(() => panel.wrapper.terminalView.isRunning, helpers.waitDeadline)
+        model.startWork()
+        if (data.kind === "elsewhere") {
+            verify(panel.showsGrantedBanner)
+            tryCompare(gate, "noticeText", "터미널이 작업 디렉토리 밖에 있어요. cd로 작업 디렉토리에 돌아가면 claude를 시작할게요.",
+                       helpers.waitDeadline)
+        } else {
+            tryVerify(() => !panel.showsGrantedBanner && findChild(panel, "missingBanner").visible, helpers.waitDeadline)
+            tryCompare(gate, "noticeText", "작업 디렉토리를 선택하면 그 안에서 claude를 시작해서 보낼게요.", helpers.waitDeadline)
+        }
+        compare(gate.heldCount, 1)
+        compare(callsAfter(before).length, 0, "a claude started outside the project folder")
+
+        if (data.kind === "elsewhere") {
+            // Keys typed at the shell: the gate asks before it types there.
+            type(panel, "cd '" + folder + "'\r")
+            tryCompare(gate, "actionText", "claude 시작", helpers.waitDeadline)
+            gate.act()
+        } else {
+            mouseClick(findChild(panel, "chooseFolderButton"))
+            tryCompare(rig, "panelShowing", true, helpers.waitDeadline)
+            rig.answerPanel(folder)
+        }
+        const call = waitForClaude(before)
+        compare(call.cwd, folder)
+        tryVerify(() => messagesOf(call.pid).length === 1, helpers.waitDeadline)
+        compare(messagesOf(call.pid), [instructionFor(model)])
+        compare(callsAfter(before).length, 1)
         panel.destroy()
         waitForNoChildren()
     }
 
     function test_aNewerPanelKeepsTheChannel() {
-        const model = rig.createWorkViewModel()
+        const model = projectModel()
         const older = createTemporaryObject(panelComponent, testCase, { viewModel: model })
         const newer = createTemporaryObject(panelComponent, testCase, { viewModel: model })
         tryVerify(() => older.wrapper.terminalView.isRunning && newer.wrapper.terminalView.isRunning, helpers.waitDeadline)
@@ -237,7 +315,7 @@ TestCase {
         const good = JSON.stringify({ project: { id: 1, name: "읽힌 계획", createdAt: "x", milestones: [] } })
         helpers.writeFile(plan, good)
         tryVerify(() => AppGroupMonitorService.hasProject && AppGroupMonitorService.project.name === "읽힌 계획", helpers.waitDeadline)
-        const model = rig.createWorkViewModel()
+        const model = projectModel()
         const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
         const banner = findChild(panel, "planLoadBanner")
         const strip = findChild(panel, "noticeStrip")
@@ -366,7 +444,7 @@ TestCase {
         recordShellLines()
         rig.setEnvironment("FAKE_CLAUDE_QUESTIONS", "bypass")
         const before = rig.interactiveCalls().length
-        const model = rig.createWorkViewModel()
+        const model = projectModel()
         const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
         const gate = panel.wrapper.claudeGate
         const first = waitForClaude(before)
@@ -402,7 +480,7 @@ TestCase {
         helpers.setBoolDefault("hasLaunchedBefore", false)
         rig.setFakeClaudeStart("slow")
         const before = rig.interactiveCalls().length
-        const model = rig.createWorkViewModel()
+        const model = projectModel()
         const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
         const gate = panel.wrapper.claudeGate
         const call = waitForClaude(before)
@@ -423,7 +501,7 @@ TestCase {
         helpers.setBoolDefault("hasLaunchedBefore", false)
         rig.setEnvironment("FAKE_CLAUDE_FAILED_REPLIES", "1")
         const before = rig.interactiveCalls().length
-        const model = rig.createWorkViewModel()
+        const model = projectModel()
         const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
         const gate = panel.wrapper.claudeGate
         const call = waitForClaude(before)
@@ -449,7 +527,7 @@ TestCase {
     function test_keysTypedBeforeTheStartAreAskedAbout() {
         recordShellLines("sleep 3\n")
         const before = rig.interactiveCalls().length
-        const model = rig.createWorkViewModel()
+        const model = projectModel()
         const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
         const gate = panel.wrapper.claudeGate
         // The shell runs (its start files take 3 s): the keys reach it.
@@ -474,7 +552,7 @@ TestCase {
     function test_aScreenNotKnownIsSaid() {
         rig.setFakeClaudeStart("stuck")
         const before = rig.interactiveCalls().length
-        const model = rig.createWorkViewModel()
+        const model = projectModel()
         const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
         const gate = panel.wrapper.claudeGate
         const stuck = waitForClaude(before)
@@ -498,7 +576,7 @@ TestCase {
         helpers.setBoolDefault("hasLaunchedBefore", false)
         recordShellLines()
         const before = rig.interactiveCalls().length
-        const model = rig.createWorkViewModel()
+        const model = projectModel()
         const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
         const gate = panel.wrapper.claudeGate
         const first = waitForClaude(before)
@@ -535,7 +613,7 @@ TestCase {
             const markers = helpers.rootPath + "/markers-" + program.name
             verify(helpers.makeFolder(markers))
             const before = rig.interactiveCalls().length
-            const model = rig.createWorkViewModel()
+            const model = projectModel()
             const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
             const gate = panel.wrapper.claudeGate
             const first = waitForClaude(before)
@@ -565,7 +643,7 @@ TestCase {
     function test_aHalfTypedLineIsThePersons() {
         recordShellLines()
         const before = rig.interactiveCalls().length
-        const model = rig.createWorkViewModel()
+        const model = projectModel()
         const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
         const gate = panel.wrapper.claudeGate
         const first = waitForClaude(before)
@@ -590,7 +668,7 @@ TestCase {
     function test_aSuspendedClaudeIsBroughtBack() {
         recordShellLines()
         const before = rig.interactiveCalls().length
-        const model = rig.createWorkViewModel()
+        const model = projectModel()
         const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
         const gate = panel.wrapper.claudeGate
         const call = waitForClaude(before)
@@ -621,7 +699,7 @@ TestCase {
         verify(helpers.makeFolder(markers))
         rig.setFakeClaudeStart("deaf")
         const before = rig.interactiveCalls().length
-        const model = rig.createWorkViewModel()
+        const model = projectModel()
         const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
         const gate = panel.wrapper.claudeGate
         const deaf = waitForClaude(before)
@@ -657,7 +735,7 @@ TestCase {
     // ^C would have emptied the box).
     function test_aPasteIsThePersonsOwnInput() {
         const before = rig.interactiveCalls().length
-        const model = rig.createWorkViewModel()
+        const model = projectModel()
         const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
         const gate = panel.wrapper.claudeGate
         const view = panel.wrapper.terminalView
@@ -693,7 +771,7 @@ TestCase {
     // when the person asks; claude comes back in it and gets the approval.
     function test_anEndedShellIsStartedAgainInTheSameView() {
         const before = rig.interactiveCalls().length
-        const model = rig.createWorkViewModel()
+        const model = projectModel()
         const panel = createTemporaryObject(panelComponent, testCase, { viewModel: model })
         const gate = panel.wrapper.claudeGate
         const view = panel.wrapper.terminalView

@@ -83,6 +83,12 @@ TestCase {
         mouseClick(work.dashboardOverlay, 5, 5)
         compare(work.dashboardOverlay, null)
 
+        // No project folder yet: no claude until one is chosen, and then there.
+        tryCompare(work.terminalPanel.wrapper.claudeGate, "noticeText",
+                   "작업 디렉토리를 선택하면 그 안에서 claude를 시작할게요.", helpers.waitDeadline)
+        compare(claudeCall(before), null)
+        rig.chooseFolder(helpers.rootPath + "/Projects/습관 기록", work.viewModel.directoryAccessService)
+
         // `claude` runs in the terminal; work starts from the card.
         tryVerify(() => claudeCall(before) !== null, helpers.waitDeadline, "claude never started in the terminal")
         const pid = claudeCall(before).pid

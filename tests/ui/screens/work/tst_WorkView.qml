@@ -73,8 +73,13 @@ TestCase {
         return n
     }
 
-    function makeScreen() {
-        const screen = createTemporaryObject(workComponent, testCase, { viewModel: rig.createWorkViewModel() })
+    // The work screen over a model whose project folder is chosen (claude
+    // starts only there), or none.
+    function makeScreen(withoutFolder) {
+        const model = rig.createWorkViewModel()
+        if (!withoutFolder)
+            rig.chooseFolder(helpers.rootPath + "/Projects/App")
+        const screen = createTemporaryObject(workComponent, testCase, { viewModel: model })
         verify(screen)
         screen.forceActiveFocus()
         return screen
@@ -300,13 +305,13 @@ TestCase {
     function test_theKeyboardRound() {
         loadPlan(Plans.plan("P", [Plans.milestone(1, "M", "setupAndModeling",
             [Plans.task(1, "onHold", "ready"), Plans.task(2, "planned", "pending")])]))
-        const screen = makeScreen()
+        const screen = makeScreen(true)
         const terminal = screen.terminalPanel.wrapper.terminalView
         tryVerify(() => terminal.activeFocus, helpers.waitDeadline)
-        // claude up first: keys typed at the shell before it would be the
-        // person's, and the panel would ask about them (with a button of its
-        // own in the round).
-        tryVerify(() => rig.showsClaudeReadyBox(terminal), helpers.waitDeadline, rig.screenText(terminal))
+        // No folder chosen: claude is not started (the notice says so, with
+        // no button of its own in the round).
+        tryCompare(screen.terminalPanel.wrapper.claudeGate, "noticeText",
+                   "작업 디렉토리를 선택하면 그 안에서 claude를 시작할게요.", helpers.waitDeadline)
         const dashboardButton = findChild(screen, "dashboardButton")
         // No folder chosen yet: the banner's button is in the round too.
         const folderButton = findChild(screen, "chooseFolderButton")
