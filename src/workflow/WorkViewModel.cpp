@@ -5,7 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "terminal/NativeTerminalService.h"
 #include "terminal/core/TerminalDelegate.h"
-#include "workflow/ProcessTerminalAdapter.h"
+#include "workflow/ProcessTerminalAdapters.h"
 #include "workflow/ShellLaunch.h"
 #include "workflow/PlanLoadMessage.h"
 #include "workflow/WorkTerminal.h"
@@ -158,8 +158,8 @@ void WorkViewModel::startShell(WorkTerminal& terminal)
         if (!alive)
             return;
         // With a gate, the command waits for the shell's prompt and an empty line.
-        if (claudeInputGate_) {
-            claudeInputGate_->startClaudeWhenReady();
+        if (claudeGate_) {
+            claudeGate_->startClaudeWhenReady();
             return;
         }
         if (!claudeFolder()) {
@@ -182,10 +182,10 @@ void WorkViewModel::claudeStartedAgain()
     setForceShowAsPlanned(true);
 }
 
-void WorkViewModel::clearClaudeInputGate(ClaudeInputGate* gate)
+void WorkViewModel::clearClaudeGate(ClaudeGateInbox* gate)
 {
-    if (claudeInputGate_ == gate)
-        claudeInputGate_ = nullptr;
+    if (claudeGate_ == gate)
+        claudeGate_ = nullptr;
 }
 
 std::optional<QString> WorkViewModel::textToType(const ClaudeInput& input)
@@ -215,8 +215,8 @@ void WorkViewModel::type(const ClaudeInput& input)
 {
     // With a gate, the text is asked for when claude reads: a `claude`
     // started meanwhile gets the instruction first.
-    if (claudeInputGate_) {
-        claudeInputGate_->submit(input);
+    if (claudeGate_) {
+        claudeGate_->submit(input);
         return;
     }
     if (const auto text = textToType(input)) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ProjectModel.h"
-#include "workflow/ClaudeInputGate.h"
+#include "workflow/ClaudeGateModel.h"
 #include "workflow/WorkflowServices.h"
 
 #include <QObject>
@@ -19,8 +19,8 @@ class WorkTerminal;
 // prompt into that terminal, and chooses the task the current-work card
 // presents. With a gate in place (the terminal panel's), what it types for
 // `claude` goes to the gate, which types it once `claude` reads the terminal
-// and asks the model for its text then (ClaudeGateClient).
-class WorkViewModel : public QObject, public ClaudeGateClient {
+// and asks the model for its text then (ClaudeGateModel).
+class WorkViewModel : public QObject, public ClaudeGateModel {
     Q_OBJECT
     // The task whose detail popup is open (a TaskItem value); undefined when none.
     Q_PROPERTY(QVariant selectedTask READ selectedTaskValue WRITE setSelectedTaskValue NOTIFY selectedTaskChanged)
@@ -97,12 +97,12 @@ public:
     void sendPrompt(const QString& prompt, std::optional<qint64> taskId);
 
     // The gate every input for `claude` passes; none: typed at once.
-    ClaudeInputGate* claudeInputGate() const { return claudeInputGate_; }
+    ClaudeGateInbox* claudeGate() const { return claudeGate_; }
 
-    // ClaudeGateClient
-    void setClaudeInputGate(ClaudeInputGate* gate) override { claudeInputGate_ = gate; }
+    // ClaudeGateModel
+    void setClaudeGate(ClaudeGateInbox* gate) override { claudeGate_ = gate; }
     // Forgets the gate, but only while it is this one.
-    void clearClaudeInputGate(ClaudeInputGate* gate) override;
+    void clearClaudeGate(ClaudeGateInbox* gate) override;
     // The start-of-work instruction with the guide's path, or the prompt
     // after it where one is due (else alone). None without a container.
     std::optional<QString> textToType(const ClaudeInput& input) override;
@@ -151,7 +151,7 @@ private:
     std::optional<TaskItem> selectedTask_;
     bool forceShowAsPlanned_ = false;
     bool hasLaunchedBefore_ = false;
-    ClaudeInputGate* claudeInputGate_ = nullptr;
+    ClaudeGateInbox* claudeGate_ = nullptr;
     int shellStarts_ = 0;
 };
 

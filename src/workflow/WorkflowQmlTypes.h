@@ -9,6 +9,7 @@
 #include "terminal/NativeTerminalService.h"
 #include "workflow/ChatHistoryListModel.h"
 #include "workflow/ChatViewModel.h"
+#include "workflow/ClaudeGate.h"
 #include "workflow/ClaudeProcessService.h"
 #include "workflow/ContentViewModel.h"
 #include "workflow/DashboardViewModel.h"
@@ -16,7 +17,6 @@
 #include "workflow/OnboardingViewModel.h"
 #include "workflow/ProjectGuidingViewModel.h"
 #include "workflow/ViewPhase.h"
-#include "workflow/TerminalClaudeGate.h"
 #include "workflow/WorkViewModel.h"
 #include "workflow/WorkflowServices.h"
 #include "workspace/AppGroupMonitorService.h"
@@ -69,10 +69,10 @@ struct WorkViewModelType {
     QML_NAMED_ELEMENT(WorkViewModel)
 };
 // The work screen's terminal panel makes its gate; QML reads its notice.
-struct TerminalClaudeGateType {
+struct ClaudeGateType {
     Q_GADGET
-    QML_FOREIGN(orva::TerminalClaudeGate)
-    QML_NAMED_ELEMENT(TerminalClaudeGate)
+    QML_FOREIGN(orva::ClaudeGate)
+    QML_NAMED_ELEMENT(ClaudeGate)
     QML_UNCREATABLE("Made by the terminal panel")
 };
 struct DashboardViewModelType {

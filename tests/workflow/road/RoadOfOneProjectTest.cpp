@@ -8,13 +8,13 @@
 #include "support/TempContext.h"
 #include "terminal/LocalProcessTerminalView.h"
 #include "terminal/NativeTerminalService.h"
+#include "workflow/ClaudeGate.h"
 #include "workflow/ClaudeProcessService.h"
 #include "workflow/ContentViewModel.h"
 #include "workflow/DashboardViewModel.h"
 #include "workflow/EntryViewModel.h"
+#include "workflow/ProcessTerminalAdapters.h"
 #include "workflow/ProjectGuidingViewModel.h"
-#include "workflow/ClaudeGateTerminal.h"
-#include "workflow/TerminalClaudeGate.h"
 #include "workflow/WorkViewModel.h"
 #include "workflow/common/WorkflowTestSupport.h"
 #include "workspace/AppGroupMonitorService.h"
@@ -258,7 +258,7 @@ TEST(RoadOfOneProjectTest, FromTheIdeaToTheLastTaskAndANewProject)
     EXPECT_FALSE(work->hasLaunchedBefore());
     auto view = std::make_unique<LocalProcessTerminalView>(80, 24);
     QPointer<LocalProcessTerminalView> gateView(view.get());
-    auto gate = std::make_unique<TerminalClaudeGate>(work.get(), claudeGateTerminal([&] { return gateView.data(); }, {}));
+    auto gate = std::make_unique<ClaudeGate>(work.get(), claudeGateTerminalOf([&] { return gateView.data(); }, {}));
     connectGate(*view, gate.get());
     Coordinator coordinator;
     NativeTerminalService::shared().setDelegate(&coordinator);

@@ -17,8 +17,8 @@
 #include "terminal/LocalProcessTerminalView.h"
 #include "terminal/ProcessInfo.h"
 #include "terminal/core/ScreenText.h"
-#include "workflow/ClaudeGateTerminal.h"
-#include "workflow/TerminalClaudeGate.h"
+#include "workflow/ClaudeGate.h"
+#include "workflow/ProcessTerminalAdapters.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +44,12 @@
 namespace orva::test {
 namespace {
 
-using State = TerminalClaudeGate::State;
+using State = ClaudeGate::State;
 
 // The work model as far as the gate needs it: a text of its own.
-struct Client : ClaudeGateClient {
-    void setClaudeInputGate(ClaudeInputGate*) override {}
-    void clearClaudeInputGate(ClaudeInputGate*) override {}
+struct ModelPort : ClaudeGateModel {
+    void setClaudeGate(ClaudeGateInbox*) override {}
+    void clearClaudeGate(ClaudeGateInbox*) override {}
     std::optional<QString> textToType(const ClaudeInput& input) override { return input.prompt; }
     void textRead(const ClaudeInput&) override { ++read; }
     void claudeStartedAgain() override {}
@@ -139,7 +139,7 @@ public:
         , view_(std::make_unique<LocalProcessTerminalView>(100, 30))
     {
         QPointer<LocalProcessTerminalView> view(view_.get());
-        TerminalClaudeGate::Terminal port = claudeGateTerminal([view] { return view.data(); }, {});
+        ClaudeGateTerminal port = claudeGateTerminalOf([view] { return view.data(); }, {});
         auto look = port.look;
         port.look = [this, look] {
             ++looks_;
@@ -150,7 +150,7 @@ public:
             ++typedForClaude_;
             typeForClaude(bytes, group, moreToCome);
         };
-        gate_ = std::make_unique<TerminalClaudeGate>(&client_, port);
+        gate_ = std::make_unique<ClaudeGate>(&model_, port);
         connectGate(*view_, gate_.get());
         std::vector<std::string> environment = {
             "HOME=" + home.toStdString(),
@@ -182,12 +182,12 @@ public:
         EXPECT_TRUE(ended) << "processes of the terminal outlived it";
     }
 
-    TerminalClaudeGate& gate() { return *gate_; }
+    ClaudeGate& gate() { return *gate_; }
     LocalProcessTerminalView& view() { return *view_; }
     QString log() const { return root_ + QStringLiteral("/claude.log"); }
     int looks() const { return looks_; }
     int typedForClaude() const { return typedForClaude_; }
-    int read() const { return client_.read; }
+    int read() const { return model_.read; }
     QStringList messages() const
     {
         if (real_)
@@ -245,9 +245,9 @@ private:
     QString home_;
     QString answeredScreen_;
     bool real_ = false;
-    Client client_;
+    ModelPort model_;
     std::unique_ptr<LocalProcessTerminalView> view_;
-    std::unique_ptr<TerminalClaudeGate> gate_;
+    std::unique_ptr<ClaudeGate> gate_;
     int looks_ = 0;
     int typedForClaude_ = 0;
 };

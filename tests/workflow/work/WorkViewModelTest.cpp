@@ -365,7 +365,7 @@ namespace orva::test {
 namespace {
 
 // A gate that remembers what it was handed.
-class ScriptedGate : public ClaudeInputGate {
+class ScriptedGate : public ClaudeGateInbox {
 public:
     void submit(const ClaudeInput& input) override { asked.append(input); }
     void startClaudeWhenReady() override { ++startsAsked; }
@@ -409,12 +409,12 @@ TEST_F(WorkViewModelTest, WithAGateTheStartCommandIsTheGates)
 {
     WorkViewModel model(services);
     ScriptedGate gate;
-    model.setClaudeInputGate(&gate);
+    model.setClaudeGate(&gate);
     RecordingTerminal terminal;
     model.startShell(terminal);
     ASSERT_TRUE(waitUntil([&] { return gate.startsAsked == 1; }));
     EXPECT_TRUE(terminal.delegate.sent.isEmpty());
-    model.clearClaudeInputGate(&gate);
+    model.clearClaudeGate(&gate);
 }
 
 TEST_F(WorkViewModelTest, WithAGateInputsGoToItAndTheirTextIsComposedWhenTyped)
@@ -422,7 +422,7 @@ TEST_F(WorkViewModelTest, WithAGateInputsGoToItAndTheirTextIsComposedWhenTyped)
     UserDefaults::setBool(QStringLiteral("hasLaunchedBefore"), true);
     WorkViewModel model(services);
     ScriptedGate gate;
-    model.setClaudeInputGate(&gate);
+    model.setClaudeGate(&gate);
     ASSERT_TRUE(model.forceShowAsPlanned());
 
     model.startWork();
@@ -456,11 +456,11 @@ TEST_F(WorkViewModelTest, WithAGateInputsGoToItAndTheirTextIsComposedWhenTyped)
 
     // Another gate took over: clearing the old one leaves the new one.
     ScriptedGate newer;
-    model.setClaudeInputGate(&newer);
-    model.clearClaudeInputGate(&gate);
-    EXPECT_EQ(model.claudeInputGate(), &newer);
-    model.clearClaudeInputGate(&newer);
-    EXPECT_EQ(model.claudeInputGate(), nullptr);
+    model.setClaudeGate(&newer);
+    model.clearClaudeGate(&gate);
+    EXPECT_EQ(model.claudeGate(), &newer);
+    model.clearClaudeGate(&newer);
+    EXPECT_EQ(model.claudeGate(), nullptr);
     // Without one, through the channel again.
     model.sendPrompt(QStringLiteral("y"));
     ASSERT_TRUE(waitUntil([&] { return channel.received.size() == 2; }));

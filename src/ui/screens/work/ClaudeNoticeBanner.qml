@@ -9,7 +9,7 @@ import Orva.Screens.Work
 // ("다시 시도", "claude 시작", "터미널 다시 시작").
 Rectangle {
     id: root
-    property TerminalClaudeGate gate
+    property ClaudeGate gate
     // Lines the text may take in the banner's place; the whole of it on hover.
     property int maximumLines: 2
     readonly property bool shown: root.gate !== null && root.gate.showsNotice

@@ -2,7 +2,7 @@
 
 #include "platform/Log.h"
 #include "terminal/LocalProcessTerminalView.h"
-#include "workflow/ClaudeGateTerminal.h"
+#include "workflow/ProcessTerminalAdapters.h"
 #include "workflow/WorkViewModel.h"
 #include "workspace/DirectoryAccessService.h"
 
@@ -120,11 +120,10 @@ void TerminalViewWrapper::componentComplete()
     connect(directory, &DirectoryAccessService::securityScopedBookmarkChanged, this,
             &TerminalViewWrapper::folderChanged);
     coordinator_ = new TerminalCoordinator(viewModel_, this);
-    TerminalClaudeGate::Terminal terminal =
-        claudeGateTerminal([this] { return view_.data(); }, [this] { restartShell(); });
-    gate_ = new TerminalClaudeGate(viewModel_.data(), std::move(terminal), this);
+    ClaudeGateTerminal terminal = claudeGateTerminalOf([this] { return view_.data(); }, [this] { restartShell(); });
+    gate_ = new ClaudeGate(viewModel_.data(), std::move(terminal), this);
     // The gate finds the folder gone or left: the banner asks for it again.
-    connect(gate_, &TerminalClaudeGate::stateChanged, this, &TerminalViewWrapper::bannerChanged);
+    connect(gate_, &ClaudeGate::stateChanged, this, &TerminalViewWrapper::bannerChanged);
     coordinator_->setGate(gate_);
     emit claudeGateChanged();
     makeTerminal();
@@ -205,8 +204,8 @@ void TerminalViewWrapper::folderChanged()
     // through the banner starts it again where it is another folder, or
     // where the shell is no longer in its own (moved, deleted, left).
     const bool shellAway = gate_
-                           && (gate_->state() == TerminalClaudeGate::State::noFolder
-                               || gate_->state() == TerminalClaudeGate::State::outsideFolder);
+                           && (gate_->state() == ClaudeGate::State::noFolder
+                               || gate_->state() == ClaudeGate::State::outsideFolder);
     if (!shellFolder_.isEmpty() && !(chosenHere && (*folder != shellFolder_ || shellAway)))
         return;
     dropTerminal();

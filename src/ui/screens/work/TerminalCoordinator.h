@@ -7,7 +7,7 @@
 
 #include "terminal/LocalProcessTerminalView.h"
 #include "terminal/NativeTerminalService.h"
-#include "workflow/TerminalClaudeGate.h"
+#include "workflow/ClaudeGate.h"
 #include "workflow/WorkViewModel.h"
 
 #include <QObject>
@@ -36,7 +36,7 @@ public:
     // model types for claude through the gate, never through the channel:
     // what comes through it is dropped, since it would reach the shell.
     void forwardBytes(std::span<const std::uint8_t> bytes) override;
-    void setGate(TerminalClaudeGate* gate) { gate_ = gate; }
+    void setGate(ClaudeGate* gate) { gate_ = gate; }
 
     // Becomes the receiver of the model's command channel.
     void connectChannel();
@@ -51,7 +51,7 @@ private:
 
     QPointer<WorkViewModel> viewModel_;
     QPointer<LocalProcessTerminalView> terminalView_;
-    QPointer<TerminalClaudeGate> gate_;
+    QPointer<ClaudeGate> gate_;
 };
 
 // The panel's terminal: one process terminal view, made at 80 x 24 and then
@@ -86,7 +86,7 @@ class TerminalViewWrapper : public QQuickItem {
     // shell runs in the application's own folder and no claude in it).
     Q_PROPERTY(QString shellFolder READ shellFolder NOTIFY terminalViewChanged)
     Q_PROPERTY(int startCount READ startCount NOTIFY terminalViewChanged)
-    Q_PROPERTY(orva::TerminalClaudeGate* claudeGate READ claudeGate NOTIFY claudeGateChanged)
+    Q_PROPERTY(orva::ClaudeGate* claudeGate READ claudeGate NOTIFY claudeGateChanged)
 
 public:
     static constexpr int startCols = 80;
@@ -100,7 +100,7 @@ public:
     QQuickItem* terminalViewItem() const;
     LocalProcessTerminalView* terminalView() const { return view_; }
     TerminalCoordinator* coordinator() const { return coordinator_; }
-    TerminalClaudeGate* claudeGate() const { return gate_; }
+    ClaudeGate* claudeGate() const { return gate_; }
 
     bool showsGrantedBanner() const;
     QString folderPath() const;
@@ -128,7 +128,7 @@ private:
 
     QPointer<WorkViewModel> viewModel_;
     TerminalCoordinator* coordinator_ = nullptr;
-    TerminalClaudeGate* gate_ = nullptr;
+    ClaudeGate* gate_ = nullptr;
     QPointer<LocalProcessTerminalView> view_;
     QString shellFolder_;
     int startCount_ = 0;

@@ -86,7 +86,7 @@ TEST_F(TerminalCoordinatorTest, WithAGateNothingFromTheChannelReachesTheShell)
     TerminalCoordinator coordinator(&model);
     LocalProcessTerminalView view(80, 24);
     coordinator.setTerminalView(&view);
-    TerminalClaudeGate::Terminal port;
+    ClaudeGateTerminal port;
     port.look = [&] {
         TerminalLook look;
         look.shellRunning = view.isRunning();
@@ -99,8 +99,8 @@ TEST_F(TerminalCoordinatorTest, WithAGateNothingFromTheChannelReachesTheShell)
                                                   static_cast<std::size_t>(bytes.size())),
                     group, moreToCome);
     };
-    TerminalClaudeGate gate(&model, port);
-    ASSERT_EQ(model.claudeInputGate(), &gate);
+    ClaudeGate gate(&model, port);
+    ASSERT_EQ(model.claudeGate(), &gate);
     coordinator.setGate(&gate);
     view.startProcess("/bin/zsh", {"-f", "-i"}, std::vector<std::string>{"HOME=" + context.root().toStdString()});
     const pid_t shell = view.process().processId();

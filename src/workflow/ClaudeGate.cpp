@@ -1,4 +1,4 @@
-#include "workflow/TerminalClaudeGate.h"
+#include "workflow/ClaudeGate.h"
 
 #include "platform/Log.h"
 #include "terminal/ClaudeProgram.h"
@@ -12,20 +12,164 @@
 namespace orva {
 
 namespace {
+
 void gateLog(const QString& text)
 {
-    logLine(QStringLiteral("[TerminalClaudeGate] - ") + text);
+    logLine(QStringLiteral("[ClaudeGate] - ") + text);
 }
+
+using Phase = ClaudeGate::Phase;
+using Sight = ClaudeGate::Sight;
+using Action = ClaudeGate::Action;
+using State = ClaudeGate::State;
+using Waiting = ClaudeGate::Waiting;
+
+// What a cell of the table has the gate do, and the State it says with `say`.
+struct Act {
+    Action action;
+    State state = State::idle;
+};
+
+constexpr Act say(State state)
+{
+    return {Action::say, state};
+}
+constexpr Act kQuiet{Action::quiet};
+constexpr Act kWait = say(State::waiting);
+constexpr Act kSayQuestion = say(State::question);
+constexpr Act kSayWorking = say(State::working);
+constexpr Act kSayBoxNotEmpty = say(State::boxNotEmpty);
+constexpr Act kSayOtherProgram = say(State::otherProgram);
+constexpr Act kSayClaudeEnded = say(State::claudeEnded);
+constexpr Act kSayNotStarted = say(State::notStarted);
+constexpr Act kTypeHeld{Action::typeHeld};
+constexpr Act kStartClaude{Action::startClaude};
+constexpr Act kAskLine{Action::askLine};
+constexpr Act kBringBack{Action::bringBack};
+constexpr Act kAwaitFg{Action::awaitFg};
+constexpr Act kUnsureOrWait{Action::unsureOrWait};
+
+struct Rule {
+    Phase phase;
+    Sight sight;
+    Act inputsHeld;
+    Act startWanted;
+    Act nothingWaits;
+};
+
+// The gate's machine: for each phase of the panel's claude and each thing a
+// look can find in it, what the gate does while inputs are held, while only
+// a start of claude is asked for, and while nothing waits. With nothing held
+// only what needs the person is said (a question, a claude that ended or
+// never came); the rest waits quietly.
+constexpr Rule kRules[] = {
+    // phase              sight                         inputs held       a start wanted    nothing waits
+    // claude runs: the first held input goes into its ready box; what keeps it out is said.
+    {Phase::running,      Sight::boxReady,              kTypeHeld,        kQuiet,           kQuiet},
+    {Phase::running,      Sight::question,              kSayQuestion,     kSayQuestion,     kSayQuestion},
+    {Phase::running,      Sight::working,               kSayWorking,      kQuiet,           kQuiet},
+    {Phase::running,      Sight::boxHoldsText,          kSayBoxNotEmpty,  kQuiet,           kQuiet},
+    {Phase::running,      Sight::unknownScreen,         kUnsureOrWait,    kQuiet,           kQuiet},
+    {Phase::running,      Sight::boxNotReady,           kWait,            kQuiet,           kQuiet},
+    {Phase::running,      Sight::claudeStoppedAtPrompt, kBringBack,       kQuiet,           kQuiet},
+    {Phase::running,      Sight::claudeAside,           kAwaitFg,         kQuiet,           kQuiet},
+    // The command typed, its claude not yet found: waited for.
+    {Phase::commandTyped, Sight::otherProgram,          kWait,            kQuiet,           kQuiet},
+    {Phase::commandTyped, Sight::shellBusy,             kWait,            kQuiet,           kQuiet},
+    {Phase::commandTyped, Sight::lineNotEmpty,          kWait,            kQuiet,           kQuiet},
+    {Phase::commandTyped, Sight::shellReady,            kWait,            kQuiet,           kQuiet},
+    {Phase::followingJob, Sight::otherProgram,          kWait,            kQuiet,           kQuiet},
+    {Phase::followingJob, Sight::shellBusy,             kWait,            kQuiet,           kQuiet},
+    {Phase::followingJob, Sight::lineNotEmpty,          kWait,            kQuiet,           kQuiet},
+    {Phase::followingJob, Sight::shellReady,            kWait,            kQuiet,           kQuiet},
+    // No claude: started at the shell's prompt, in the project folder, on an empty line.
+    {Phase::none,         Sight::otherProgram,          kSayOtherProgram, kQuiet,           kQuiet},
+    {Phase::none,         Sight::shellBusy,             kWait,            kQuiet,           kQuiet},
+    {Phase::none,         Sight::lineNotEmpty,          kAskLine,         kAskLine,         kQuiet},
+    {Phase::none,         Sight::shellReady,            kStartClaude,     kStartClaude,     kQuiet},
+    // The claude started here ended before its box: not started again until the person says so.
+    {Phase::endedEarly,   Sight::otherProgram,          kSayOtherProgram, kSayClaudeEnded,  kSayClaudeEnded},
+    {Phase::endedEarly,   Sight::shellBusy,             kSayClaudeEnded,  kSayClaudeEnded,  kSayClaudeEnded},
+    {Phase::endedEarly,   Sight::lineNotEmpty,          kSayClaudeEnded,  kAskLine,         kSayClaudeEnded},
+    {Phase::endedEarly,   Sight::shellReady,            kSayClaudeEnded,  kStartClaude,     kSayClaudeEnded},
+    // The command brought no claude up: the same.
+    {Phase::notStarted,   Sight::otherProgram,          kSayOtherProgram, kSayOtherProgram, kSayOtherProgram},
+    {Phase::notStarted,   Sight::shellBusy,             kSayNotStarted,   kSayNotStarted,   kSayNotStarted},
+    {Phase::notStarted,   Sight::lineNotEmpty,          kSayNotStarted,   kAskLine,         kSayNotStarted},
+    {Phase::notStarted,   Sight::shellReady,            kSayNotStarted,   kStartClaude,     kSayNotStarted},
+};
+
+// The sights a phase can bring: those of the panel's claude while it runs
+// (it is known by its process then, and only then), the others otherwise.
+constexpr bool canSee(Phase phase, Sight sight)
+{
+    bool ofClaude = false;
+    switch (sight) {
+    case Sight::boxReady:
+    case Sight::question:
+    case Sight::working:
+    case Sight::boxHoldsText:
+    case Sight::unknownScreen:
+    case Sight::boxNotReady:
+    case Sight::claudeStoppedAtPrompt:
+    case Sight::claudeAside:
+        ofClaude = true;
+        break;
+    case Sight::otherProgram:
+    case Sight::shellBusy:
+    case Sight::lineNotEmpty:
+    case Sight::shellReady:
+        break;
+    }
+    return ofClaude == (phase == Phase::running);
+}
+
+// Every phase and sight that can come together has one row, and no other has any.
+constexpr bool tableIsWhole()
+{
+    // The last of each enum.
+    constexpr Phase lastPhase = Phase::notStarted;
+    constexpr Sight lastSight = Sight::shellReady;
+    for (int p = 0; p <= static_cast<int>(lastPhase); ++p) {
+        for (int v = 0; v <= static_cast<int>(lastSight); ++v) {
+            int rows = 0;
+            for (const Rule& rule : kRules)
+                rows += rule.phase == static_cast<Phase>(p) && rule.sight == static_cast<Sight>(v) ? 1 : 0;
+            if (rows != (canSee(static_cast<Phase>(p), static_cast<Sight>(v)) ? 1 : 0))
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(tableIsWhole(), "the gate's table needs one row for each phase and each sight it can bring");
+
+Act ruleFor(Phase phase, Sight sight, Waiting waiting)
+{
+    for (const Rule& rule : kRules) {
+        if (rule.phase != phase || rule.sight != sight)
+            continue;
+        switch (waiting) {
+        case Waiting::inputs:
+            return rule.inputsHeld;
+        case Waiting::start:
+            return rule.startWanted;
+        case Waiting::nothing:
+            return rule.nothingWaits;
+        }
+    }
+    return kQuiet;
+}
+
 } // namespace
 
-TerminalClaudeGate::TerminalClaudeGate(ClaudeGateClient* client, Terminal terminal, QObject* parent)
+ClaudeGate::ClaudeGate(ClaudeGateModel* model, ClaudeGateTerminal terminal, QObject* parent)
     : QObject(parent)
-    , client_(client)
+    , model_(model)
     , terminal_(std::move(terminal))
 {
-    if (auto* object = dynamic_cast<QObject*>(client)) {
-        clientObject_ = object;
-        clientIsObject_ = true;
+    if (auto* object = dynamic_cast<QObject*>(model)) {
+        modelObject_ = object;
+        modelIsObject_ = true;
     }
     if (!terminal_.process)
         terminal_.process = [](pid_t pid) { return processInfo(pid); };
@@ -37,32 +181,32 @@ TerminalClaudeGate::TerminalClaudeGate(ClaudeGateClient* client, Terminal termin
         terminal_.processClock = [] { return processClockNow(); };
     elapsed_.start();
     timer_.setInterval(pollIntervalMs);
-    connect(&timer_, &QTimer::timeout, this, &TerminalClaudeGate::poll);
+    connect(&timer_, &QTimer::timeout, this, &ClaudeGate::poll);
     settled_.setSingleShot(true);
     settled_.setInterval(quietBeforeTypingMs + pollIntervalMs);
-    connect(&settled_, &QTimer::timeout, this, &TerminalClaudeGate::poll);
-    connect(this, &TerminalClaudeGate::heldChanged, this, &TerminalClaudeGate::publish);
-    if (client_)
-        client_->setClaudeInputGate(this);
+    connect(&settled_, &QTimer::timeout, this, &ClaudeGate::poll);
+    connect(this, &ClaudeGate::heldChanged, this, &ClaudeGate::publish);
+    if (model_)
+        model_->setClaudeGate(this);
 }
 
-TerminalClaudeGate::~TerminalClaudeGate()
+ClaudeGate::~ClaudeGate()
 {
-    if (ClaudeGateClient* c = client())
-        c->clearClaudeInputGate(this);
+    if (ClaudeGateModel* m = model())
+        m->clearClaudeGate(this);
 }
 
-ClaudeGateClient* TerminalClaudeGate::client() const
+ClaudeGateModel* ClaudeGate::model() const
 {
-    return clientIsObject_ && !clientObject_ ? nullptr : client_;
+    return modelIsObject_ && !modelObject_ ? nullptr : model_;
 }
 
-qint64 TerminalClaudeGate::now() const
+qint64 ClaudeGate::now() const
 {
     return clock_ ? clock_() : elapsed_.elapsed();
 }
 
-void TerminalClaudeGate::setState(State state)
+void ClaudeGate::setState(State state)
 {
     // A question: the person answers it in the terminal.
     if (state == State::question && !notice_.keyboardMoved) {
@@ -76,7 +220,7 @@ void TerminalClaudeGate::setState(State state)
     publish();
 }
 
-void TerminalClaudeGate::publish()
+void ClaudeGate::publish()
 {
     const QString text = noticeText();
     const QString action = actionText();
@@ -89,7 +233,7 @@ void TerminalClaudeGate::publish()
     emit stateChanged();
 }
 
-bool TerminalClaudeGate::needsLooks() const
+bool ClaudeGate::needsLooks() const
 {
     // Something waits on what the terminal shows next. A notice that waits on
     // the person (a line to clear) needs no looks: the person's press brings one.
@@ -97,11 +241,11 @@ bool TerminalClaudeGate::needsLooks() const
                              && notice_.state != State::noFolder && notice_.state != State::outsideFolder;
     // The words that a press was sent already go away on their own.
     const bool sentWords = notice_.alreadySentAt != 0 && now() - notice_.alreadySentAt < alreadySentShowMs;
-    return !inputs_.held.isEmpty() || inputs_.delivery || startWanted || claude_.phase == Claude::Phase::commandTyped
-           || sentWords;
+    const bool claudeAwaited = claude_.phase == Phase::commandTyped || claude_.phase == Phase::followingJob;
+    return !inputs_.held.isEmpty() || inputs_.delivery || startWanted || claudeAwaited || sentWords;
 }
 
-void TerminalClaudeGate::updateWatching()
+void ClaudeGate::updateWatching()
 {
     if (needsLooks()) {
         settled_.stop();
@@ -112,14 +256,14 @@ void TerminalClaudeGate::updateWatching()
     }
 }
 
-void TerminalClaudeGate::outputArrived()
+void ClaudeGate::outputArrived()
 {
     // Looked at every 50 ms already, or a look once the output has rested.
     if (!timer_.isActive())
         settled_.start();
 }
 
-QString TerminalClaudeGate::noticeText() const
+QString ClaudeGate::noticeText() const
 {
     const bool held = !inputs_.held.isEmpty();
     const bool sentLately = notice_.alreadySentAt != 0 && now() - notice_.alreadySentAt < alreadySentShowMs;
@@ -166,7 +310,7 @@ QString TerminalClaudeGate::noticeText() const
     return {};
 }
 
-QString TerminalClaudeGate::actionText() const
+QString ClaudeGate::actionText() const
 {
     switch (notice_.state) {
     case State::claudeEnded:
@@ -181,7 +325,7 @@ QString TerminalClaudeGate::actionText() const
     }
 }
 
-QByteArray TerminalClaudeGate::bytesForClaude(const QString& text, bool bracketedPaste)
+QByteArray ClaudeGate::bytesForClaude(const QString& text, bool bracketedPaste)
 {
     const QByteArray utf8 = text.toUtf8();
     const std::string bytes = pasteBytes(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
@@ -189,7 +333,7 @@ QByteArray TerminalClaudeGate::bytesForClaude(const QString& text, bool brackete
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-void TerminalClaudeGate::submit(const ClaudeInput& input)
+void ClaudeGate::submit(const ClaudeInput& input)
 {
     // The same press again while the first still waits.
     if (inputs_.held.contains(input))
@@ -217,7 +361,7 @@ void TerminalClaudeGate::submit(const ClaudeInput& input)
     poll();
 }
 
-void TerminalClaudeGate::hold(const ClaudeInput& input)
+void ClaudeGate::hold(const ClaudeInput& input)
 {
     gateLog(QStringLiteral("claude's input box is not ready: held until it is"));
     inputs_.held.append(input);
@@ -227,19 +371,18 @@ void TerminalClaudeGate::hold(const ClaudeInput& input)
     updateWatching();
 }
 
-void TerminalClaudeGate::startClaudeWhenReady()
+void ClaudeGate::startClaudeWhenReady()
 {
-    if (claude_.phase != Claude::Phase::none)
+    if (claude_.here())
         return;
     inputs_.wantStart = true;
     updateWatching();
     poll();
 }
 
-void TerminalClaudeGate::shellStarted()
+void ClaudeGate::shellStarted()
 {
-    forgetClaude();
-    claude_.outcome = Claude::Outcome::none;
+    forgetClaude(Phase::none);
     inputs_.delivery.reset();
     line_ = ShellLine{};
     if (notice_.state == State::shellEnded)
@@ -247,34 +390,32 @@ void TerminalClaudeGate::shellStarted()
     updateWatching();
 }
 
-void TerminalClaudeGate::forgetClaude()
+void ClaudeGate::forgetClaude(Phase after)
 {
     const bool startedBefore = claude_.startedBefore;
-    const Claude::Outcome outcome = claude_.outcome;
     claude_ = Claude{};
     // What the claude before read needs no answer from the next one.
     inputs_.sent.reset();
     claude_.startedBefore = startedBefore;
-    claude_.outcome = outcome;
+    claude_.phase = after;
 }
 
-void TerminalClaudeGate::readerGone(pid_t reader)
+void ClaudeGate::readerGone(pid_t reader)
 {
     if (!claude_.process || claude_.process->pid != reader)
         return;
     gateLog(claude_.reachedBox ? QStringLiteral("claude ended") : QStringLiteral("claude ended before its input box was drawn"));
-    if (!claude_.reachedBox)
-        claude_.outcome = Claude::Outcome::endedEarly;
-    forgetClaude();
+    forgetClaude(claude_.reachedBox ? Phase::none : Phase::endedEarly);
     poll();
 }
 
-void TerminalClaudeGate::act()
+void ClaudeGate::act()
 {
     switch (notice_.state) {
     case State::claudeEnded:
     case State::notStarted:
-        claude_.outcome = Claude::Outcome::none;
+        if (claude_.phase == Phase::endedEarly || claude_.phase == Phase::notStarted)
+            claude_.phase = Phase::none;
         if (inputs_.held.isEmpty())
             inputs_.wantStart = true;
         break;
@@ -297,7 +438,7 @@ void TerminalClaudeGate::act()
     poll();
 }
 
-bool TerminalClaudeGate::shellAtPrompt(const TerminalLook& look) const
+bool ClaudeGate::shellAtPrompt(const TerminalLook& look) const
 {
     const auto& fg = look.foreground;
     // The shell has answered the person's last keys: a Ctrl+C it has not yet
@@ -306,23 +447,23 @@ bool TerminalClaudeGate::shellAtPrompt(const TerminalLook& look) const
            && look.quietMs >= quietBeforeCommandMs && line_.promptLooks >= 3;
 }
 
-bool TerminalClaudeGate::lineKnownEmpty(const TerminalLook& look) const
+bool ClaudeGate::lineKnownEmpty(const TerminalLook& look) const
 {
     if (line_.personSaysEmpty)
         return true;
     return look.foreground && look.foreground->personBytesElsewhere == line_.emptyMark && !line_.mayHoldClaudesText;
 }
 
-bool TerminalClaudeGate::boxReady(const TerminalLook& look) const
+bool ClaudeGate::boxReady(const TerminalLook& look) const
 {
     const auto& fg = look.foreground;
-    return claude_.phase == Claude::Phase::running && claude_.process && fg
+    return claude_.phase == Phase::running && claude_.process && fg
            && fg->processGroup == claude_.process->group && !fg->lineMode && fg->unreadInput == 0
            && look.screen.isReadyPrompt() && look.quietMs >= quietBeforeTypingMs
            && fg->personQuietMs >= personStillBeforeTypingMs;
 }
 
-void TerminalClaudeGate::noteAnswer(const TerminalLook& look)
+void ClaudeGate::noteAnswer(const TerminalLook& look)
 {
     if (!inputs_.sent)
         return;
@@ -335,7 +476,7 @@ void TerminalClaudeGate::noteAnswer(const TerminalLook& look)
         inputs_.sent.reset();
 }
 
-void TerminalClaudeGate::trackBoxText(const TerminalLook& look)
+void ClaudeGate::trackBoxText(const TerminalLook& look)
 {
     const auto& fg = look.foreground;
     const std::uint64_t personBytes = fg ? fg->personBytes : 0;
@@ -348,7 +489,7 @@ void TerminalClaudeGate::trackBoxText(const TerminalLook& look)
     notice_.personBytesLastLook = personBytes;
 }
 
-bool TerminalClaudeGate::claudeIsOnlyJob(const TerminalLook& look) const
+bool ClaudeGate::claudeIsOnlyJob(const TerminalLook& look) const
 {
     if (!claude_.process)
         return false;
@@ -360,7 +501,7 @@ bool TerminalClaudeGate::claudeIsOnlyJob(const TerminalLook& look) const
     return true;
 }
 
-void TerminalClaudeGate::startClaude(const TerminalLook& look)
+void ClaudeGate::startClaude(const TerminalLook& look)
 {
     if (!terminal_.typeCommand)
         return;
@@ -371,26 +512,24 @@ void TerminalClaudeGate::startClaude(const TerminalLook& look)
     const qint64 typedAt = now();
     const std::uint64_t typedAtClock = terminal_.processClock();
     terminal_.typeCommand(claudeStartCommand());
-    forgetClaude();
-    claude_.phase = Claude::Phase::commandTyped;
+    forgetClaude(Phase::commandTyped);
     claude_.commandAt = typedAt;
     claude_.commandClock = typedAtClock;
     claude_.startedBefore = true;
-    claude_.outcome = Claude::Outcome::none;
     notice_.waitingSince = claude_.commandAt;
     // The command line goes as a whole; the line after it is empty.
     line_ = ShellLine{};
     line_.emptyMark = look.foreground ? look.foreground->personBytesElsewhere : 0;
     inputs_.wantStart = false;
     if (again) {
-        if (ClaudeGateClient* c = client())
-            c->claudeStartedAgain();
+        if (ClaudeGateModel* m = model())
+            m->claudeStartedAgain();
     }
 }
 
-void TerminalClaudeGate::adopt(const ProcessInfo& process)
+void ClaudeGate::adopt(const ProcessInfo& process)
 {
-    claude_.phase = Claude::Phase::running;
+    claude_.phase = Phase::running;
     claude_.process = process;
     claude_.reachedBox = false;
     notice_.waitingSince = now();
@@ -399,14 +538,13 @@ void TerminalClaudeGate::adopt(const ProcessInfo& process)
         terminal_.guardReader(process.pid, process.startTime);
 }
 
-void TerminalClaudeGate::refuseJob(const QString& why)
+void ClaudeGate::refuseJob(const QString& why)
 {
     gateLog(why);
-    forgetClaude();
-    claude_.outcome = Claude::Outcome::notStarted;
+    forgetClaude(Phase::notStarted);
 }
 
-std::vector<ProcessInfo> TerminalClaudeGate::jobProcesses(const TerminalLook& look) const
+std::vector<ProcessInfo> ClaudeGate::jobProcesses(const TerminalLook& look) const
 {
     std::vector<ProcessInfo> members;
     if (!claude_.job)
@@ -435,7 +573,7 @@ std::vector<ProcessInfo> TerminalClaudeGate::jobProcesses(const TerminalLook& lo
     return members;
 }
 
-std::optional<ProcessInfo> TerminalClaudeGate::claudeOfJob(const std::vector<ProcessInfo>& members) const
+std::optional<ProcessInfo> ClaudeGate::claudeOfJob(const std::vector<ProcessInfo>& members) const
 {
     std::vector<ProcessInfo> claudes;
     for (const ProcessInfo& member : members) {
@@ -471,44 +609,46 @@ std::optional<ProcessInfo> TerminalClaudeGate::claudeOfJob(const std::vector<Pro
     return chosen;
 }
 
-void TerminalClaudeGate::lookForClaude(const TerminalLook& look)
+void ClaudeGate::awaitJob(const TerminalLook& look)
 {
     const auto& fg = look.foreground;
+    const bool jobInFront = fg && fg->processGroup > 0 && fg->processGroup != look.shell && fg->leader
+                            && fg->leader->pid == fg->processGroup;
+    if (!jobInFront) {
+        // The shell has answered the command (its line drawn, or its
+        // error and a new prompt: output since), sits at its prompt and
+        // nothing has come for a moment: the command brought no claude up
+        // (not found, or it ended at once).
+        const bool answered = look.quietMs < now() - claude_.commandAt;
+        const bool settled = answered && shellAtPrompt(look) && look.quietMs >= noClaudeAfterMs;
+        if (settled || now() - claude_.commandAt >= appearDeadlineMs)
+            refuseJob(QStringLiteral("claude did not come up after its command"));
+        return;
+    }
+    const ProcessInfo& leader = *fg->leader;
     // The first of the person's keys the shell got after the command (the
     // emulator's answers to claude and its focus reports go to claude and do
     // not count), when the terminal knows it.
-    const std::uint64_t personAt = fg ? fg->personAtShellSinceCommand : 0;
-
-    if (!claude_.job) {
-        const bool jobInFront = fg && fg->processGroup > 0 && fg->processGroup != look.shell && fg->leader
-                                && fg->leader->pid == fg->processGroup;
-        if (!jobInFront) {
-            // The shell has answered the command (its line drawn, or its
-            // error and a new prompt: output since), sits at its prompt and
-            // nothing has come for a moment: the command brought no claude up
-            // (not found, or it ended at once).
-            const bool answered = look.quietMs < now() - claude_.commandAt;
-            const bool settled = answered && shellAtPrompt(look) && look.quietMs >= noClaudeAfterMs;
-            if (settled || now() - claude_.commandAt >= appearDeadlineMs)
-                refuseJob(QStringLiteral("claude did not come up after its command"));
-            return;
-        }
-        const ProcessInfo& leader = *fg->leader;
-        // The command's job: the shell's child, started once the command was
-        // typed, and before any key of the person's reached the shell since.
-        // Start times are coarse (a hundredth of a second on Linux): a job
-        // that started in the same tick as the person's keys may be theirs.
-        const bool afterCommand = leader.parent == look.shell && leader.startTime >= claude_.commandClock;
-        const bool beforePerson = personAt == 0 || leader.startTime < personAt;
-        if (!afterCommand || !beforePerson) {
-            refuseJob(QStringLiteral("the program in front is not the job of the claude command: ")
-                      + QString::fromStdString(leader.name));
-            return;
-        }
-        claude_.job = leader;
-        claude_.jobSeenAt = now();
+    const std::uint64_t personAt = fg->personAtShellSinceCommand;
+    // The command's job: the shell's child, started once the command was
+    // typed, and before any key of the person's reached the shell since.
+    // Start times are coarse (a hundredth of a second on Linux): a job
+    // that started in the same tick as the person's keys may be theirs.
+    const bool afterCommand = leader.parent == look.shell && leader.startTime >= claude_.commandClock;
+    const bool beforePerson = personAt == 0 || leader.startTime < personAt;
+    if (!afterCommand || !beforePerson) {
+        refuseJob(QStringLiteral("the program in front is not the job of the claude command: ")
+                  + QString::fromStdString(leader.name));
+        return;
     }
+    claude_.phase = Phase::followingJob;
+    claude_.job = leader;
+    claude_.jobSeenAt = now();
+}
 
+void ClaudeGate::followJob(const TerminalLook& look)
+{
+    const auto& fg = look.foreground;
     const std::vector<ProcessInfo> members = jobProcesses(look);
     if (const auto claude = claudeOfJob(members)) {
         adopt(*claude);
@@ -533,10 +673,10 @@ void TerminalClaudeGate::lookForClaude(const TerminalLook& look)
         refuseJob(QStringLiteral("claude did not come up after its command"));
 }
 
-void TerminalClaudeGate::deliver(const TerminalLook& look, const ClaudeInput& input)
+void ClaudeGate::deliver(const TerminalLook& look, const ClaudeInput& input)
 {
-    ClaudeGateClient* c = client();
-    const std::optional<QString> text = c ? c->textToType(input) : std::nullopt;
+    ClaudeGateModel* m = model();
+    const std::optional<QString> text = m ? m->textToType(input) : std::nullopt;
     if (!text || !terminal_.typeForClaude || !claude_.process)
         return;
     Delivery delivery{input};
@@ -546,7 +686,7 @@ void TerminalClaudeGate::deliver(const TerminalLook& look, const ClaudeInput& in
     terminal_.typeForClaude(bytesForClaude(*text, look.bracketedPaste), claude_.process->group, true);
 }
 
-void TerminalClaudeGate::checkDelivery(const TerminalLook& look, bool claudeInFront)
+void ClaudeGate::checkDelivery(const TerminalLook& look, bool claudeInFront)
 {
     Delivery& delivery = *inputs_.delivery;
     // Part of the text was discarded unread (claude left the terminal for a
@@ -560,8 +700,8 @@ void TerminalClaudeGate::checkDelivery(const TerminalLook& look, bool claudeInFr
                 const ClaudeInput input = delivery.input;
                 inputs_.delivery.reset();
                 inputs_.sent = Sent{input, delivery.returnAt};
-                if (ClaudeGateClient* c = client())
-                    c->textRead(input);
+                if (ClaudeGateModel* m = model())
+                    m->textRead(input);
             }
             return;
         }
@@ -587,19 +727,21 @@ void TerminalClaudeGate::checkDelivery(const TerminalLook& look, bool claudeInFr
     emit heldChanged();
 }
 
-void TerminalClaudeGate::poll()
+void ClaudeGate::poll()
 {
     const TerminalLook look = terminal_.look();
     const auto& fg = look.foreground;
 
     if (!look.shellRunning) {
-        forgetClaude();
+        // What ended with the shell is forgotten; what ended before it is still said.
+        forgetClaude(claude_.here() ? Phase::none : claude_.phase);
         inputs_.wantStart = false;
         if (inputs_.delivery) {
             inputs_.held.prepend(inputs_.delivery->input);
             inputs_.delivery.reset();
             emit heldChanged();
         }
+        lastDecision_.reset();
         setState(inputs_.held.isEmpty() ? State::idle : State::shellEnded);
         updateWatching();
         return;
@@ -609,17 +751,19 @@ void TerminalClaudeGate::poll()
     const bool basicPrompt = fg && fg->processGroup == look.shell && !fg->lineMode && fg->unreadInput == 0;
     line_.promptLooks = basicPrompt ? line_.promptLooks + 1 : 0;
 
-    if (claude_.phase == Claude::Phase::commandTyped)
-        lookForClaude(look);
+    // The command followed to its claude: its job first, then a claude in it
+    // (in the same look, once the job has come).
+    if (claude_.phase == Phase::commandTyped)
+        awaitJob(look);
+    if (claude_.phase == Phase::followingJob)
+        followJob(look);
     // Still the same process?
     bool claudeStopped = false;
     if (claude_.process) {
         const auto current = terminal_.process(claude_.process->pid);
         if (!current || !current->sameProcessAs(*claude_.process) || current->zombie) {
-            if (!claude_.reachedBox)
-                claude_.outcome = Claude::Outcome::endedEarly;
             gateLog(QStringLiteral("claude is gone"));
-            forgetClaude();
+            forgetClaude(claude_.reachedBox ? Phase::none : Phase::endedEarly);
         } else {
             claudeStopped = current->stopped;
         }
@@ -636,6 +780,7 @@ void TerminalClaudeGate::poll()
     if (inputs_.delivery) {
         checkDelivery(look, claudeInFront);
         if (inputs_.delivery) {
+            lastDecision_.reset();
             updateWatching();
             publish();
             return;
@@ -646,104 +791,129 @@ void TerminalClaudeGate::poll()
     publish();
 }
 
-void TerminalClaudeGate::decide(const TerminalLook& look, bool claudeInFront, bool claudeStopped)
+ClaudeGate::Sight ClaudeGate::see(const TerminalLook& look, bool claudeInFront, bool claudeStopped) const
+{
+    const ClaudeScreen& screen = look.screen;
+    if (claudeInFront) {
+        if (boxReady(look))
+            return Sight::boxReady;
+        if (screen.kind == ClaudeScreen::Kind::question)
+            return Sight::question;
+        if (screen.working)
+            return Sight::working;
+        if (screen.kind == ClaudeScreen::Kind::inputPrompt && !screen.boxEmpty && look.quietMs >= quietBeforeTypingMs)
+            return Sight::boxHoldsText;
+        if (screen.kind == ClaudeScreen::Kind::unknown)
+            return Sight::unknownScreen;
+        return Sight::boxNotReady;
+    }
+    if (claude_.process) {
+        // Alive but not in front: stopped (Ctrl+Z), or sent to the background.
+        return claudeStopped && shellAtPrompt(look) && lineKnownEmpty(look) ? Sight::claudeStoppedAtPrompt
+                                                                            : Sight::claudeAside;
+    }
+    const auto& fg = look.foreground;
+    if (fg && fg->processGroup > 0 && fg->processGroup != look.shell)
+        return Sight::otherProgram;
+    if (!shellAtPrompt(look))
+        return Sight::shellBusy;
+    return lineKnownEmpty(look) ? Sight::shellReady : Sight::lineNotEmpty;
+}
+
+void ClaudeGate::decide(const TerminalLook& look, bool claudeInFront, bool claudeStopped)
 {
     const auto& fg = look.foreground;
     if (claudeInFront && look.screen.kind == ClaudeScreen::Kind::inputPrompt)
         claude_.reachedBox = true;
     noteAnswer(look);
-    const bool ready = boxReady(look);
     const bool otherInFront = fg && fg->processGroup > 0 && fg->processGroup != look.shell && !claudeInFront;
     if (otherInFront)
         notice_.otherProgram = fg->leader ? QString::fromStdString(fg->leader->name) : QStringLiteral("?");
 
-    if (inputs_.held.isEmpty()) {
-        if (inputs_.wantStart && claude_.phase == Claude::Phase::none && shellAtPrompt(look)) {
-            if (const auto problem = folderProblem(look))
-                return setState(*problem);
-            if (lineKnownEmpty(look))
-                startClaude(look);
-            else
-                return setState(State::lineNotEmpty);
-        }
-        if (claudeInFront && look.screen.kind == ClaudeScreen::Kind::question)
-            setState(State::question);
-        else if (claude_.outcome == Claude::Outcome::endedEarly && claude_.phase == Claude::Phase::none)
-            setState(State::claudeEnded);
-        else if (claude_.outcome == Claude::Outcome::notStarted)
-            setState(otherInFront ? State::otherProgram : State::notStarted);
-        else if (notice_.state != State::lineNotEmpty || !inputs_.wantStart)
+    const Sight sight = see(look, claudeInFront, claudeStopped);
+    const Waiting waiting = !inputs_.held.isEmpty() ? Waiting::inputs
+                            : inputs_.wantStart     ? Waiting::start
+                                                    : Waiting::nothing;
+    if (waiting == Waiting::inputs && sight != Sight::boxReady)
+        trackUnknownScreen(look, claudeInFront);
+    lastDecision_ = Decision{claude_.phase, sight, waiting};
+    const Act act = ruleFor(claude_.phase, sight, waiting);
+    apply(act.action, act.state, sight, look);
+}
+
+void ClaudeGate::trackUnknownScreen(const TerminalLook& look, bool claudeInFront)
+{
+    if (!claudeInFront || look.screen.kind != ClaudeScreen::Kind::unknown)
+        notice_.unknownSince = 0;
+    else if (notice_.unknownSince == 0)
+        notice_.unknownSince = now();
+}
+
+void ClaudeGate::apply(Action action, State state, Sight sight, const TerminalLook& look)
+{
+    switch (action) {
+    case Action::say:
+        return setState(state);
+    case Action::quiet:
+        // The question about the shell's line stays while the start waits on the person.
+        if (notice_.state != State::lineNotEmpty || !inputs_.wantStart)
             setState(State::idle);
         return;
-    }
-
-    if (ready) {
+    case Action::typeHeld: {
         const ClaudeInput input = inputs_.held.takeFirst();
         emit heldChanged();
         deliver(look, input);
-        setState(State::waiting);
-        return;
+        return setState(State::waiting);
     }
-    if (claudeInFront) {
-        if (look.screen.kind != ClaudeScreen::Kind::unknown)
-            notice_.unknownSince = 0;
-        else if (notice_.unknownSince == 0)
-            notice_.unknownSince = now();
-        const bool unknown = look.screen.kind == ClaudeScreen::Kind::unknown;
-        const bool stillUnknown = unknown && look.quietMs >= unsureWhenStillMs
-                                  && now() - notice_.waitingSince >= unsureWhenStillMs;
-        if (look.screen.kind == ClaudeScreen::Kind::question)
-            setState(State::question);
-        else if (look.screen.working)
-            setState(State::working);
-        else if (look.screen.kind == ClaudeScreen::Kind::inputPrompt && !look.screen.boxEmpty
-                 && look.quietMs >= quietBeforeTypingMs)
-            setState(State::boxNotEmpty);
-        else if (stillUnknown || (notice_.unknownSince != 0 && now() - notice_.unknownSince >= unsureAfterMs))
-            setState(State::unsure);
-        else
-            setState(State::waiting);
-        return;
-    }
-    notice_.unknownSince = 0;
-    if (claude_.process) {
-        // Alive but not in front: stopped (Ctrl+Z), or sent to the background.
-        if (claudeStopped && claude_.fgTypedFor != claude_.process->startTime && shellAtPrompt(look)
-            && lineKnownEmpty(look) && claudeIsOnlyJob(look) && terminal_.typeCommand) {
-            gateLog(QStringLiteral("claude is stopped: bringing it back"));
-            terminal_.typeCommand(QByteArrayLiteral("fg\n"));
-            claude_.fgTypedFor = claude_.process->startTime;
-            line_.emptyMark = fg->personBytesElsewhere;
-            line_.personSaysEmpty = false;
-            line_.promptLooks = 0;
+    case Action::startClaude: {
+        if (const auto problem = folderProblem(look))
+            return setState(*problem);
+        startClaude(look);
+        if (!inputs_.held.isEmpty())
             return setState(State::waiting);
-        }
+        // Nothing held: the look ends as one where nothing waits, in the
+        // phase the command left (the one before, where it could not be typed).
+        const Act after = ruleFor(claude_.phase, sight, Waiting::nothing);
+        return apply(after.action, after.state, sight, look);
+    }
+    case Action::askLine:
+        if (const auto problem = folderProblem(look))
+            return setState(*problem);
+        return setState(State::lineNotEmpty);
+    case Action::bringBack:
+        if (bringBack(look))
+            return setState(State::waiting);
+        [[fallthrough]];
+    case Action::awaitFg:
         if (claude_.fgTypedFor == claude_.process->startTime && line_.promptLooks < 3)
             return setState(State::waiting);
         return setState(State::suspended);
+    case Action::unsureOrWait: {
+        // The screen not known is still (claude waits on the person), or has lasted.
+        const bool still = look.quietMs >= unsureWhenStillMs && now() - notice_.waitingSince >= unsureWhenStillMs;
+        const bool lasted = notice_.unknownSince != 0 && now() - notice_.unknownSince >= unsureAfterMs;
+        return setState(still || lasted ? State::unsure : State::waiting);
     }
-    if (claude_.phase == Claude::Phase::commandTyped)
-        return setState(State::waiting);
-    if (otherInFront)
-        return setState(State::otherProgram);
-    if (claude_.outcome == Claude::Outcome::endedEarly)
-        return setState(State::claudeEnded);
-    if (claude_.outcome == Claude::Outcome::notStarted)
-        return setState(State::notStarted);
-    if (!shellAtPrompt(look))
-        return setState(State::waiting);
-    if (const auto problem = folderProblem(look))
-        return setState(*problem);
-    if (!lineKnownEmpty(look))
-        return setState(State::lineNotEmpty);
-    startClaude(look);
-    setState(State::waiting);
+    }
 }
 
-std::optional<TerminalClaudeGate::State> TerminalClaudeGate::folderProblem(const TerminalLook& look) const
+bool ClaudeGate::bringBack(const TerminalLook& look)
 {
-    const ClaudeGateClient* c = client();
-    const std::optional<QString> folder = c ? c->claudeFolder() : std::nullopt;
+    if (claude_.fgTypedFor == claude_.process->startTime || !claudeIsOnlyJob(look) || !terminal_.typeCommand)
+        return false;
+    gateLog(QStringLiteral("claude is stopped: bringing it back"));
+    terminal_.typeCommand(QByteArrayLiteral("fg\n"));
+    claude_.fgTypedFor = claude_.process->startTime;
+    line_.emptyMark = look.foreground->personBytesElsewhere;
+    line_.personSaysEmpty = false;
+    line_.promptLooks = 0;
+    return true;
+}
+
+std::optional<ClaudeGate::State> ClaudeGate::folderProblem(const TerminalLook& look) const
+{
+    const ClaudeGateModel* m = model();
+    const std::optional<QString> folder = m ? m->claudeFolder() : std::nullopt;
     if (!folder)
         return State::noFolder;
     // The shell's working folder as the system has it (a folder deleted

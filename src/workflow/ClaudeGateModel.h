@@ -1,5 +1,10 @@
 #pragma once
 
+// The gate's port to the work model: what the model hands the gate
+// (ClaudeInput, through ClaudeGateInbox) and what the gate asks of the model
+// (ClaudeGateModel). The gate itself is ClaudeGate; its port to the terminal
+// is ClaudeGateTerminal.
+
 #include <QByteArray>
 #include <QString>
 
@@ -34,13 +39,16 @@ struct ClaudeInput {
     bool operator==(const ClaudeInput&) const = default;
 };
 
-// Stands between the work model and the terminal: what is typed for `claude`
-// is typed only into the input box of the `claude` the terminal started,
-// never where the shell or another program would read it. The terminal
-// panel puts one in place for its terminal.
-class ClaudeInputGate {
+// The gate as the work model reaches it (ClaudeGate is the one there is):
+// where the model leaves what it wants typed for `claude`, and its wish for
+// `claude` to be started. Named for what the model does with it, so that it
+// is not read as the gate itself (ClaudeGate) or as the other direction
+// (ClaudeGateModel, what the gate asks of the model). What is left here is
+// typed only into the input box of the `claude` the terminal started, never
+// where the shell or another program would read it.
+class ClaudeGateInbox {
 public:
-    virtual ~ClaudeInputGate() = default;
+    virtual ~ClaudeGateInbox() = default;
 
     // Types the input into claude's box once it is ready (now, when it is),
     // asking the model for its text at that moment; until then it is held,
@@ -53,14 +61,14 @@ public:
 };
 
 // What the gate needs of the work model.
-class ClaudeGateClient {
+class ClaudeGateModel {
 public:
-    virtual ~ClaudeGateClient() = default;
+    virtual ~ClaudeGateModel() = default;
 
     // The gate every input passes from now on; forgotten again (only while
     // it is this one) when it goes.
-    virtual void setClaudeInputGate(ClaudeInputGate* gate) = 0;
-    virtual void clearClaudeInputGate(ClaudeInputGate* gate) = 0;
+    virtual void setClaudeGate(ClaudeGateInbox* gate) = 0;
+    virtual void clearClaudeGate(ClaudeGateInbox* gate) = 0;
 
     // The text `input` is typed as now (the start-of-work instruction first
     // where one is due). Asking changes nothing: a text cut short and typed

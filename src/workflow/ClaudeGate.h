@@ -36,9 +36,10 @@
 // the shell's own working folder shows it, and only where the shell sits at
 // its prompt with an empty line. With no project folder standing, or a shell
 // whose start-up files or person took it elsewhere, the notice says so and
-// nothing is typed: claude runs commands with its permissions bypassed. The line is known empty while the person has typed nothing that
-// reached the shell (or another program) since the shell started, since the
-// gate last typed a command, or since the person said so ("claude 시작").
+// nothing is typed: claude runs commands with its permissions bypassed. The
+// line is known empty while the person has typed nothing that reached the
+// shell (or another program) since the shell started, since the gate last
+// typed a command, or since the person said so ("claude 시작").
 // Otherwise the gate asks instead of typing, as soon as the command is due:
 // the person who typed first is not left wondering why claude never came. A
 // claude the gate started that ends before its box is drawn (the person said
@@ -58,11 +59,36 @@
 // every 50 ms only while an input is held or on its way, or claude is being
 // started; otherwise it looks when something happens (output has come to
 // rest, claude has ended, the person pressed something).
+//
+// How it is built. Its ports: ClaudeGateTerminal.h, what it needs of the
+// terminal (one look at it, TerminalLook, and the ways to type into it), and
+// ClaudeGateModel.h, what the model hands it (through ClaudeGateInbox) and
+// what it asks of the model (ClaudeGateModel). ProcessTerminalAdapters.h
+// builds the terminal port over the work screen's view.
+//
+// The panel's claude goes through phases (Phase):
+//
+//   none, endedEarly, notStarted --the `claude` command typed--> commandTyped
+//   commandTyped --the command's job in front--> followingJob
+//   followingJob --a claude found in the job--> running
+//   commandTyped, followingJob --no job, a program not the command's, a job
+//       with no claude in it, or 30 s--> notStarted
+//   running --claude ended before its box was drawn--> endedEarly
+//   running --claude ended after it--> none
+//   endedEarly, notStarted --"다시 시도"--> none
+//   any --the shell started again--> none
+//
+// A look (poll): the shell's end is seen to first (what claude had not read
+// is held again); then the phase moves on as above, and a text on its way to
+// claude is followed until claude has read it. Otherwise the look comes to
+// one Sight, and the table in ClaudeGate.cpp (kRules) gives for the phase
+// and the sight, by what waits (Waiting: inputs held, only a start of
+// claude, or nothing), the Action: type the first held input, type the
+// `claude` command or `fg`, or only say something (a State).
 
-#include "terminal/ClaudeScreen.h"
-#include "terminal/LocalProcess.h"
 #include "terminal/ProcessInfo.h"
-#include "workflow/ClaudeInputGate.h"
+#include "workflow/ClaudeGateModel.h"
+#include "workflow/ClaudeGateTerminal.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -74,26 +100,12 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace orva {
 
-// One look at the terminal.
-struct TerminalLook {
-    // The shell runs; its process id is its group's and its session's.
-    bool shellRunning = false;
-    pid_t shell = 0;
-    // The terminal's foreground reader; none while no child runs.
-    std::optional<ForegroundReader> foreground;
-    // What the emulator's live screen shows.
-    ClaudeScreen screen;
-    // Milliseconds since output last arrived (0 while some waits to be drawn).
-    qint64 quietMs = 0;
-    // The program in front takes pasted text in brackets (mode 2004).
-    bool bracketedPaste = false;
-};
-
-class TerminalClaudeGate : public QObject, public ClaudeInputGate {
+class ClaudeGate : public QObject, public ClaudeGateInbox {
     Q_OBJECT
     // The notice the panel shows (empty: none).
     Q_PROPERTY(bool showsNotice READ showsNotice NOTIFY stateChanged)
@@ -124,6 +136,64 @@ public:
     };
     Q_ENUM(State)
 
+    // The panel's claude, as far as the gate knows it (see the phases above).
+    enum class Phase {
+        none,         // none runs here, and none is awaited
+        commandTyped, // the `claude` command was typed; no job of it seen yet
+        followingJob, // the job the command began is followed until a claude shows in it
+        running,      // the claude this terminal started runs
+        endedEarly,   // it ended before its box was drawn: not started again by itself
+        notStarted,   // the command brought no claude up
+    };
+
+    // What one look found: the first of these that holds, in this order.
+    enum class Sight {
+        // The panel's claude is in front, and shows:
+        boxReady,              // its box drawn empty and still, nothing unread, the person's keys still
+        question,              // one of its questions (a menu)
+        working,               // its working status: at work
+        boxHoldsText,          // its box holding text, still
+        unknownScreen,         // a screen that is none of those known
+        boxNotReady,           // its box, not ready yet (being drawn, something unread, the person typing)
+        // The panel's claude runs, not in front:
+        claudeStoppedAtPrompt, // stopped (Ctrl+Z), the shell at its prompt with an empty line
+        claudeAside,           // otherwise: in the background, or stopped with the line not known empty
+        // No claude of the panel's runs:
+        otherProgram,          // a program other than the shell is in front
+        shellBusy,             // the shell is in front, not (yet) at its prompt and still
+        lineNotEmpty,          // the shell at its prompt; its line may hold the person's text
+        shellReady,            // the shell at its prompt with an empty line
+    };
+
+    // What the gate does on a look: the table in ClaudeGate.cpp gives one
+    // for each phase and sight, by what waits.
+    enum class Action {
+        say,          // says a State, and nothing more
+        quiet,        // nothing to say; a question about the shell's line stays while a start waits on it
+        typeHeld,     // types the first held input into claude's box
+        startClaude,  // types the `claude` command, where the shell is in the project folder
+        askLine,      // asks the person to clear the shell's line, where the shell is in the project folder
+        bringBack,    // types `fg` where the stopped claude is sure to be the one it brings back
+        awaitFg,      // waits while a `fg` just typed brings claude back; else says it is stopped
+        unsureOrWait, // says that it cannot tell, once the screen not known is still or lasts; else waits
+    };
+
+    // What waits at a look: the table's three columns.
+    enum class Waiting {
+        inputs,  // inputs are held
+        start,   // none, but a start of claude was asked for
+        nothing, // neither
+    };
+
+    // A cell of the gate's table, as a look went by it: the phase, what the
+    // look found, and what waited.
+    struct Decision {
+        Phase phase;
+        Sight sight;
+        Waiting waiting;
+        bool operator==(const Decision&) const = default;
+    };
+
     static constexpr int pollIntervalMs = 50;
     // The box must have been still this long before anything is typed into it.
     static constexpr int quietBeforeTypingMs = 400;
@@ -152,41 +222,13 @@ public:
     static constexpr int quietBeforeReturnMs = 200;
     static constexpr int returnAnywayMs = 3000;
 
-    // What the gate needs of the panel's terminal.
-    struct Terminal {
-        std::function<TerminalLook()> look;
-        // The process now under a pid (processInfo by default).
-        std::function<std::optional<ProcessInfo>(pid_t)> process;
-        // Every process of a session (processesOfSession by default).
-        std::function<std::vector<ProcessInfo>(pid_t)> session;
-        // Whether a process is the claude CLI (isClaudeProgram by default).
-        std::function<bool(const ProcessInfo&)> isClaude;
-        // Now on the clock of process start times (processClockNow by default).
-        std::function<std::uint64_t()> processClock;
-        // Types a command line into the shell (the application's bytes).
-        std::function<void(const QByteArray&)> typeCommand;
-        // Types bytes for one process group only (LocalProcess::sendTo);
-        // `moreToCome` for a text whose Return follows: the person's keys
-        // wait until that Return has been read.
-        std::function<void(const QByteArray&, pid_t, bool moreToCome)> typeForClaude;
-        // Watches the panel's claude (LocalProcess::guardReader).
-        std::function<void(pid_t, std::uint64_t)> guardReader;
-        // Discards what waits unread (LocalProcess::flushUnreadInput).
-        std::function<void()> flushInput;
-        // Starts the shell again in the same view.
-        std::function<void()> restartShell;
-        // Gives the terminal the keyboard, unless a text field of the
-        // window's has it.
-        std::function<void()> focusTerminal;
-    };
-
-    // Becomes the gate of `client`, the work model, which it reaches only
-    // through that interface (a client that is a QObject is let go of when
+    // Becomes the gate of `model`, the work model, which it reaches only
+    // through that interface (a model that is a QObject is let go of when
     // it is destroyed).
-    TerminalClaudeGate(ClaudeGateClient* client, Terminal terminal, QObject* parent = nullptr);
-    ~TerminalClaudeGate() override;
+    ClaudeGate(ClaudeGateModel* model, ClaudeGateTerminal terminal, QObject* parent = nullptr);
+    ~ClaudeGate() override;
 
-    // ClaudeInputGate
+    // ClaudeGateInbox
     void submit(const ClaudeInput& input) override;
     void startClaudeWhenReady() override;
 
@@ -219,6 +261,9 @@ public:
     int heldCount() const { return static_cast<int>(inputs_.held.size()); }
     // The process of the panel's claude, while one is known.
     std::optional<ProcessInfo> claudeProcess() const { return claude_.process; }
+    // The cell of the table the last look went by; none where that look
+    // ended before it (the shell gone, a text on its way to claude).
+    std::optional<Decision> lastDecision() const { return lastDecision_; }
     // The gate looks every 50 ms (something waits), not only when something happens.
     bool isWatching() const { return timer_.isActive(); }
 
@@ -245,25 +290,14 @@ private:
 
     // The panel's claude, as far as the gate knows it.
     struct Claude {
-        enum class Phase {
-            none,         // none runs here
-            commandTyped, // the `claude` command was typed; its program awaited
-            running,      // the claude this terminal started runs
-        };
-        enum class Outcome {
-            none,
-            endedEarly, // ended before its box was drawn: not started again by itself
-            notStarted, // the command brought no claude up
-        };
         Phase phase = Phase::none;
-        Outcome outcome = Outcome::none;
         std::optional<ProcessInfo> process;
         // When the command was typed, on the gate's clock and on the clock
         // of process start times.
         qint64 commandAt = 0;
         std::uint64_t commandClock = 0;
         // The job the command began (its group's leader, as the shell made
-        // it), and since when the gate has seen it.
+        // it), and since when the gate has seen it: known from followingJob on.
         std::optional<ProcessInfo> job;
         qint64 jobSeenAt = 0;
         // Its box was drawn (the person may be typing in it already): past
@@ -273,6 +307,12 @@ private:
         std::uint64_t fgTypedFor = 0;
         // A claude was started here before: the next is a new conversation.
         bool startedBefore = false;
+
+        // The command typed and its claude awaited, or that claude runs.
+        bool here() const
+        {
+            return phase == Phase::commandTyped || phase == Phase::followingJob || phase == Phase::running;
+        }
     };
 
     // The shell's command line, onto which the `claude` command goes.
@@ -343,7 +383,11 @@ private:
     void hold(const ClaudeInput& input);
     void deliver(const TerminalLook& look, const ClaudeInput& input);
     void checkDelivery(const TerminalLook& look, bool claudeInFront);
-    void lookForClaude(const TerminalLook& look);
+    // The phases that follow the command to its claude: commandTyped waits
+    // for the command's job to come to the front, followingJob looks for a
+    // claude in it.
+    void awaitJob(const TerminalLook& look);
+    void followJob(const TerminalLook& look);
     // The processes of the command's job: its group's, and those its
     // launchers started in groups of their own.
     std::vector<ProcessInfo> jobProcesses(const TerminalLook& look) const;
@@ -353,8 +397,14 @@ private:
     std::optional<ProcessInfo> claudeOfJob(const std::vector<ProcessInfo>& members) const;
     void refuseJob(const QString& why);
     void adopt(const ProcessInfo& process);
+    // What the look found, then what the table says to do about it.
+    Sight see(const TerminalLook& look, bool claudeInFront, bool claudeStopped) const;
     void decide(const TerminalLook& look, bool claudeInFront, bool claudeStopped);
+    void apply(Action action, State state, Sight sight, const TerminalLook& look);
     void startClaude(const TerminalLook& look);
+    // `fg` for the stopped claude, where it is the shell's only job and not
+    // already typed for it; whether it was typed.
+    bool bringBack(const TerminalLook& look);
     bool shellAtPrompt(const TerminalLook& look) const;
     // Why claude may not be started in the shell now (noFolder,
     // outsideFolder); none where the shell is in the project folder.
@@ -367,20 +417,25 @@ private:
     // not at work, drawn since the input's carriage return).
     void noteAnswer(const TerminalLook& look);
     void trackBoxText(const TerminalLook& look);
+    // Since when claude, in front with something held, has shown a screen
+    // not known.
+    void trackUnknownScreen(const TerminalLook& look, bool claudeInFront);
     bool claudeIsOnlyJob(const TerminalLook& look) const;
-    void forgetClaude();
+    // Forgets the claude of this terminal; the phase becomes `after`.
+    void forgetClaude(Phase after);
 
-    // The client, while it lives.
-    ClaudeGateClient* client() const;
+    // The model, while it lives.
+    ClaudeGateModel* model() const;
 
-    ClaudeGateClient* client_;
-    QPointer<QObject> clientObject_;
-    bool clientIsObject_ = false;
-    Terminal terminal_;
+    ClaudeGateModel* model_;
+    QPointer<QObject> modelObject_;
+    bool modelIsObject_ = false;
+    ClaudeGateTerminal terminal_;
     Claude claude_;
     ShellLine line_;
     Inputs inputs_;
     Notice notice_;
+    std::optional<Decision> lastDecision_;
     QTimer timer_;
     // One look once output has come to rest, while nothing keeps the timer going.
     QTimer settled_;

@@ -2,9 +2,11 @@
 // terminal started: sequences of what happens in a terminal (a shell, the
 // panel's claude, its questions, the person's keys, other programs), what the
 // person presses, and what reaches the terminal, on a clock stepped by hand.
+// Each sequence names the cell of the gate's table it is about (the phase of
+// the panel's claude, what a look found, and what waited), and goes by it.
 #include "platform/UserDefaults.h"
 #include "terminal/NativeTerminalService.h"
-#include "workflow/TerminalClaudeGate.h"
+#include "workflow/ClaudeGate.h"
 #include "workflow/WorkViewModel.h"
 #include "workflow/common/WorkflowTestSupport.h"
 
@@ -23,7 +25,10 @@
 namespace orva::test {
 namespace {
 
-using State = TerminalClaudeGate::State;
+using State = ClaudeGate::State;
+using Phase = ClaudeGate::Phase;
+using Sight = ClaudeGate::Sight;
+using Waiting = ClaudeGate::Waiting;
 using Question = ClaudeScreen::Question;
 
 constexpr pid_t kShell = 100;
@@ -110,9 +115,9 @@ struct World {
     void drawn() { lastOutput = *clock; }
     // The gate's terminal over this world: it looks at it and writes down
     // what the gate does to it.
-    TerminalClaudeGate::Terminal port()
+    ClaudeGateTerminal port()
     {
-        TerminalClaudeGate::Terminal port;
+        ClaudeGateTerminal port;
         port.look = [this] { return look(); };
         port.process = [this](pid_t pid) { return process(pid); };
         port.session = [this](pid_t) { return session(); };
@@ -214,10 +219,10 @@ struct CountingChannel : NativeTerminalDelegate {
 };
 
 // The work model as the gate reaches it.
-struct Client : ClaudeGateClient {
-    explicit Client(WorkViewModel& model) : model(model) {}
-    void setClaudeInputGate(ClaudeInputGate* gate) override { model.setClaudeInputGate(gate); }
-    void clearClaudeInputGate(ClaudeInputGate* gate) override { model.clearClaudeInputGate(gate); }
+struct ModelPort : ClaudeGateModel {
+    explicit ModelPort(WorkViewModel& model) : model(model) {}
+    void setClaudeGate(ClaudeGateInbox* gate) override { model.setClaudeGate(gate); }
+    void clearClaudeGate(ClaudeGateInbox* gate) override { model.clearClaudeGate(gate); }
     std::optional<QString> textToType(const ClaudeInput& input) override { return model.textToType(input); }
     void textRead(const ClaudeInput& input) override { model.textRead(input); }
     void claudeStartedAgain() override { model.claudeStartedAgain(); }
@@ -227,7 +232,7 @@ struct Client : ClaudeGateClient {
     std::optional<QString> folder = QString::fromStdString(projectFolder());
 };
 
-class TerminalClaudeGateTest : public ::testing::Test, protected WorkServicesMachine {
+class ClaudeGateTest : public ::testing::Test, protected WorkServicesMachine {
 protected:
     void SetUp() override
     {
@@ -257,6 +262,8 @@ protected:
 
 struct Row {
     const char* name;
+    // The cell of the gate's table the sequence is about: a look went by it.
+    ClaudeGate::Decision via;
     QList<Step> steps;
     QList<Typed> typed;
     // Commands typed into the shell: "claude" (the start command), "fg".
@@ -276,12 +283,12 @@ QString commandName(const QByteArray& command)
     return QString::fromUtf8(command).trimmed();
 }
 
-TEST_F(TerminalClaudeGateTest, Sequences)
+TEST_F(ClaudeGateTest, Sequences)
 {
     const QString approval = QStringLiteral("사용자가 승인했습니다. Task.json 연동 규칙에 따라 진행하세요.");
     const QString fix = QStringLiteral("[T] 작업에서 문제가 발생했습니다.\n");
     // Looks until a box drawn now has been still long enough.
-    const int still = TerminalClaudeGate::quietBeforeTypingMs / TerminalClaudeGate::pollIntervalMs;
+    const int still = ClaudeGate::quietBeforeTypingMs / ClaudeGate::pollIntervalMs;
     const int s = still + 1;
     const Step prompt = step(Step::shellAtPrompt);
     const Step comes = step(Step::claudeComes);
@@ -295,210 +302,263 @@ TEST_F(TerminalClaudeGateTest, Sequences)
 
     const QList<Row> rows = {
         {"the shell's start: claude started at its prompt, the input typed at its ready box",
+         {Phase::none, Sight::shellReady, Waiting::start},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), start, reads, looks(8)},
          {{Typed::startOfWork}}, {"claude"}, State::idle},
         {"the box not yet drawn: held, typed once it is drawn and still",
+         {Phase::running, Sight::boxReady, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), start, looks(20), ready, looks(s), reads, looks(8)},
          {{Typed::startOfWork}}, {"claude"}, State::idle},
         {"drawn but still changing: nothing typed yet",
+         {Phase::running, Sight::unknownScreen, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), start, ready, step(Step::claudeBusy), looks(10)},
          {}, {"claude"}, State::waiting, 1},
         {"the trust question, then the bypass warning: nothing typed until the box",
+         {Phase::running, Sight::question, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), start, asking(Question::folderTrust), looks(10),
           asking(Question::bypassPermissions), looks(10), ready, looks(s), reads, looks(8)},
          {{Typed::startOfWork}}, {"claude"}, State::idle},
         {"a question up: the notice says so",
+         {Phase::running, Sight::question, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), start, asking(Question::apiKey), looks(3)},
          {}, {"claude"}, State::question, 1},
         {"a question with nothing held: said too",
+         {Phase::running, Sight::question, Waiting::nothing},
          {prompt, asks, looks(4), comes, looks(1), asking(Question::folderTrust), looks(3)},
          {}, {"claude"}, State::question},
         {"the person declines: claude ends, not started again",
+         {Phase::endedEarly, Sight::shellReady, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), start, asking(Question::bypassPermissions), looks(3), exits, prompt,
           looks(40)},
          {}, {"claude"}, State::claudeEnded, 1},
         {"declined, then tried again: a new claude, the instruction first",
+         {Phase::none, Sight::shellReady, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), verdict(approval, 1), asking(Question::folderTrust), looks(3), exits,
           prompt, looks(10), step(Step::act), looks(4), comes, looks(1), ready, looks(s), reads, looks(8)},
          {{Typed::withInstruction, approval}}, {"claude", "claude"}, State::idle},
         {"declined with nothing held: the notice offers a new try",
+         {Phase::endedEarly, Sight::shellReady, Waiting::nothing},
          {prompt, asks, looks(4), comes, looks(1), asking(Question::folderTrust), looks(3), exits, prompt, looks(5)},
          {}, {"claude"}, State::claudeEnded},
         {"the person's unsent text in the box: waited for",
+         {Phase::running, Sight::boxHoldsText, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), step(Step::claudeBox), verdict(approval, 1),
           looks(10)},
          {}, {"claude"}, State::boxNotEmpty, 1,
          QStringLiteral("claude 입력창에 보내지 않은 글이 있어요. 그 글을 보내거나 지우면 이어서 보낼게요.")},
         {"claude quit after its box was ready: started again where the line is empty, instruction first",
+         {Phase::none, Sight::shellReady, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), exits, prompt, looks(2), verdict(approval, 1),
           looks(4), comes, looks(1), ready, looks(s), reads, looks(8)},
          {{Typed::withInstruction, approval}}, {"claude", "claude"}, State::idle},
         {"the person typed at the shell's prompt: asked, not typed",
+         {Phase::none, Sight::lineNotEmpty, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), exits, prompt, step(Step::personTypes, 4),
           verdict(approval, 1), looks(10)},
          {}, {"claude"}, State::lineNotEmpty, 1},
         {"asked, and the person says the line is empty: started",
+         {Phase::none, Sight::shellReady, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), exits, prompt, step(Step::personTypes, 4),
           verdict(approval, 1), looks(10), step(Step::act), looks(4), comes, looks(1), ready, looks(s), reads,
           looks(8)},
          {{Typed::withInstruction, approval}}, {"claude", "claude"}, State::idle},
         {"the person typed in the shell before its start: asked at once, not started by itself",
+         {Phase::none, Sight::lineNotEmpty, Waiting::start},
          {prompt, step(Step::personTypes, 3), asks, looks(10)},
          {}, {}, State::lineNotEmpty},
         {"typed first, then the person says the line is empty: started once",
+         {Phase::none, Sight::shellReady, Waiting::start},
          {prompt, step(Step::personTypes, 3), asks, looks(10), step(Step::act), looks(4), comes, looks(1), ready,
           looks(s), looks(20)},
          {}, {"claude"}, State::idle},
         {"a program of the person's in front: nothing typed, said",
+         {Phase::none, Sight::otherProgram, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), exits, prompt, looks(2), step(Step::otherComes),
           verdict(approval, 1), looks(20)},
          {}, {"claude"}, State::otherProgram, 1},
         {"that program ends after the person typed into it: asked before claude",
+         {Phase::none, Sight::lineNotEmpty, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), exits, prompt, looks(2), step(Step::otherComes),
           step(Step::personTypes, 6), verdict(approval, 1), looks(5), step(Step::otherLeaves), looks(10)},
          {}, {"claude"}, State::lineNotEmpty, 1},
         {"claude stopped (Ctrl+Z), alone: brought back with fg, not doubled",
+         {Phase::running, Sight::claudeStoppedAtPrompt, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), step(Step::claudeStops), looks(2),
           verdict(approval, 1), looks(5), comes, ready, looks(s), reads, looks(8)},
          {{Typed::plain, approval}}, {"claude", "fg"}, State::idle},
         {"claude stopped beside another job: the person is asked to bring it back",
+         {Phase::running, Sight::claudeStoppedAtPrompt, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), step(Step::claudeStops),
           step(Step::otherBackground), looks(2), verdict(approval, 1), looks(10)},
          {}, {"claude"}, State::suspended, 1},
         {"two approvals of two tasks: two inputs, in order",
+         {Phase::running, Sight::boxReady, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), verdict(approval, 1), verdict(approval, 2), verdict(fix, 3),
           ready, looks(s), reads, looks(8), step(Step::claudeBusy), looks(3), ready, looks(still), reads, looks(8),
           step(Step::claudeBusy), looks(3), ready, looks(still), reads, looks(8)},
          {{Typed::plain, approval}, {Typed::plain, approval}, {Typed::plain, fix}}, {"claude"}, State::idle},
         {"the same press twice for one task: once",
+         {Phase::running, Sight::boxReady, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), verdict(approval, 1), verdict(approval, 1), start, start, ready,
           looks(s), reads, looks(8), step(Step::claudeBusy), looks(3), ready, looks(s), reads, looks(8),
           step(Step::claudeBusy), looks(3), ready, looks(s), reads, looks(8)},
          {{Typed::plain, approval}, {Typed::startOfWork}}, {"claude"}, State::idle},
         {"the same press while the first is on its way: once",
+         {Phase::running, Sight::boxReady, Waiting::nothing},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), verdict(approval, 1), verdict(approval, 1), reads,
           looks(3), step(Step::claudeBusy), looks(3), ready, looks(still * 2),
-          step(Step::wait, TerminalClaudeGate::alreadySentShowMs), looks(1)},
+          step(Step::wait, ClaudeGate::alreadySentShowMs), looks(1)},
          {{Typed::plain, approval}}, {"claude"}, State::idle},
         {"claude ends with the input unread: discarded, held again, the line no longer known empty",
+         {Phase::none, Sight::lineNotEmpty, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), verdict(approval, 1), step(Step::unread, 30),
           looks(1), exits, prompt, looks(10)},
          {{Typed::plain, approval}}, {"claude"}, State::lineNotEmpty, 1},
         {"and once the person says the line is empty: a new claude gets it",
+         {Phase::none, Sight::shellReady, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), verdict(approval, 1), step(Step::unread, 30),
           looks(1), exits, prompt, looks(10), step(Step::act), looks(4), comes, looks(1), ready, looks(s), reads,
           looks(8)},
          {{Typed::plain, approval}, {Typed::withInstruction, approval}}, {"claude", "claude"}, State::idle},
         {"what the person types to clear the line, still on its way, does not count against them",
+         {Phase::none, Sight::shellReady, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), exits, prompt, step(Step::personTypes, 4),
           verdict(approval, 1), looks(10), step(Step::personTypes, 1), step(Step::act), looks(4), comes, looks(1),
           ready, looks(s), reads, looks(8)},
          {{Typed::withInstruction, approval}}, {"claude", "claude"}, State::idle},
         {"the person's Ctrl+C not yet handled by the shell: the command waits for its answer",
+         {Phase::none, Sight::shellBusy, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), exits, prompt, step(Step::personTypes, 4),
           verdict(approval, 1), looks(10), step(Step::personTypes, 1), step(Step::shellSilent), step(Step::act),
           looks(20)},
          {}, {"claude"}, State::waiting, 1},
         {"and typed once the shell has answered",
+         {Phase::none, Sight::shellReady, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), exits, prompt, step(Step::personTypes, 4),
           verdict(approval, 1), looks(10), step(Step::personTypes, 1), step(Step::shellSilent), step(Step::act),
           looks(20), step(Step::shellAnswers), looks(4), comes, looks(1), ready, looks(s), reads, looks(8)},
          {{Typed::withInstruction, approval}}, {"claude", "claude"}, State::idle},
         {"part of the text discarded unread, claude still in front: held again and typed again whole",
+         {Phase::running, Sight::boxReady, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), verdict(approval, 1), step(Step::textCut),
           looks(1), reads, looks(8)},
          {{Typed::plain, approval}, {Typed::plain, approval}}, {"claude"}, State::idle},
         {"the command brings nothing up: said, not typed again",
-         {prompt, asks, looks(4), verdict(approval, 1), looks(TerminalClaudeGate::appearDeadlineMs / 50 + 2),
+         {Phase::notStarted, Sight::shellReady, Waiting::inputs},
+         {prompt, asks, looks(4), verdict(approval, 1), looks(ClaudeGate::appearDeadlineMs / 50 + 2),
           looks(20)},
          {}, {"claude"}, State::notStarted, 1},
         {"the shell ended: said; started again in the same view on the button",
+         {Phase::none, Sight::shellBusy, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), exits, step(Step::shellEnds), verdict(approval, 1),
           looks(3), step(Step::act)},
          {}, {"claude"}, State::waiting, 1},
         {"the command finds no claude: said at once, not after 30 s",
+         {Phase::notStarted, Sight::shellReady, Waiting::nothing},
          {prompt, asks, looks(4), prompt, looks(25)},
          {}, {"claude"}, State::notStarted},
         {"the command finds no claude, then the person starts a program: never taken for claude",
+         {Phase::notStarted, Sight::otherProgram, Waiting::inputs},
          {prompt, asks, looks(4), prompt, looks(25), step(Step::otherComes), verdict(approval, 1), looks(40)},
          {}, {"claude"}, State::otherProgram, 1},
         {"a program that is not claude comes up after the command: never taken for it, nothing typed",
+         {Phase::notStarted, Sight::otherProgram, Waiting::inputs},
          {prompt, asks, looks(4), step(Step::impostorComes), verdict(approval, 1), looks(40)},
          {}, {"claude"}, State::otherProgram, 1},
         {"and once it ends: claude did not start, offered again",
+         {Phase::notStarted, Sight::shellReady, Waiting::inputs},
          {prompt, asks, looks(4), step(Step::impostorComes), verdict(approval, 1), looks(40),
           step(Step::otherLeaves), prompt, looks(25)},
          {}, {"claude"}, State::notStarted, 1},
         {"claude run by a launcher, as its child in the launcher's job: found there, typed for",
+         {Phase::running, Sight::boxReady, Waiting::nothing},
          {prompt, asks, looks(4), step(Step::launcherComes), looks(2), ready, looks(s), start, reads, looks(8)},
          {{Typed::startOfWork}}, {"claude"}, State::idle},
         {"the command's job failed unseen; the claude the person then starts is not taken",
+         {Phase::notStarted, Sight::otherProgram, Waiting::inputs},
          {prompt, asks, looks(4), verdict(approval, 1), step(Step::personTypes, 7), looks(8), comes, looks(3), ready,
           looks(s)},
          {}, {"claude"}, State::otherProgram, 1},
         {"claude at work over an empty box: held, said, nothing reaches its queue",
+         {Phase::running, Sight::working, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), step(Step::claudeWorks), verdict(approval, 1),
           looks(20), step(Step::claudeWorks), looks(20)},
          {}, {"claude"}, State::working, 1, QStringLiteral("claude가 작업 중이에요. 작업이 끝나면 이어서 보낼게요.")},
         {"and typed once claude is done",
+         {Phase::running, Sight::boxReady, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), step(Step::claudeWorks), verdict(approval, 1),
           looks(20), ready, looks(s), reads, looks(8)},
          {{Typed::plain, approval}}, {"claude"}, State::idle},
         {"the same press after claude read it, while it works on it: not a second message, said",
+         {Phase::running, Sight::working, Waiting::nothing},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), start, reads, step(Step::claudeWorks), looks(8),
           start, looks(2)},
          {{Typed::startOfWork}}, {"claude"}, State::idle, 0,
          QStringLiteral("같은 내용을 이미 보냈어요. claude가 답할 때까지 기다려 주세요.")},
         {"the same press once claude has answered: a new message",
+         {Phase::running, Sight::boxReady, Waiting::nothing},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), start, reads, step(Step::claudeWorks), looks(8),
           ready, looks(s), start, reads, looks(8)},
          {{Typed::startOfWork}, {Typed::startOfWork}}, {"claude"}, State::idle},
         {"another press while claude works on the first: held for it",
+         {Phase::running, Sight::boxReady, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), start, reads, step(Step::claudeWorks), looks(8),
           verdict(approval, 1), looks(4), ready, looks(s), reads, looks(8)},
          {{Typed::startOfWork}, {Typed::plain, approval}}, {"claude"}, State::idle},
         {"a text cut short and typed again carries the instruction the first one did",
+         {Phase::running, Sight::boxReady, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), verdict(approval, 1), step(Step::textCut),
           looks(1), reads, looks(8)},
          {{Typed::withInstruction, approval}, {Typed::withInstruction, approval}}, {"claude"}, State::idle, 0, {}, true},
         {"text claude left in its box by itself: the notice names /clear",
+         {Phase::running, Sight::boxHoldsText, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), step(Step::claudeLeavesText), looks(2),
           verdict(approval, 1), looks(10)},
          {}, {"claude"}, State::boxNotEmpty, 1,
          QStringLiteral("claude 입력창에 claude가 남긴 글이 있어요. 터미널에서 /clear를 입력해 지우면 이어서 보낼게요.")},
         {"a still screen that is neither the box nor a question: said within a second",
+         {Phase::running, Sight::unknownScreen, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), step(Step::claudeBusy), verdict(approval, 1),
           looks(19)},
          {}, {"claude"}, State::unsure, 1},
         {"a slow start: a screen not known for 5 s is said to be one",
-         {prompt, asks, looks(4), comes, looks(1), start, step(Step::wait, TerminalClaudeGate::unsureAfterMs), looks(1)},
+         {Phase::running, Sight::unknownScreen, Waiting::inputs},
+         {prompt, asks, looks(4), comes, looks(1), start, step(Step::wait, ClaudeGate::unsureAfterMs), looks(1)},
          {}, {"claude"}, State::unsure, 1},
         {"no project folder: claude is not started, and the notice says why",
+         {Phase::none, Sight::shellReady, Waiting::start},
          {prompt, step(Step::folderGone), asks, looks(20)},
          {}, {}, State::noFolder, 0, QStringLiteral("작업 디렉토리를 선택하면 그 안에서 claude를 시작할게요.")},
         {"no project folder and a press: held, not started",
+         {Phase::none, Sight::shellReady, Waiting::inputs},
          {prompt, step(Step::folderGone), asks, looks(4), start, looks(20)},
          {}, {}, State::noFolder, 1, QStringLiteral("작업 디렉토리를 선택하면 그 안에서 claude를 시작해서 보낼게요.")},
         {"the shell's start-up took it out of the project folder: not started there, said",
+         {Phase::none, Sight::shellReady, Waiting::inputs},
          {prompt, step(Step::shellGoes, 2), asks, looks(20), start, looks(10)},
          {}, {}, State::outsideFolder, 1},
         {"and started once the person goes back",
+         {Phase::none, Sight::shellReady, Waiting::inputs},
          {prompt, step(Step::shellGoes, 2), asks, looks(20), start, looks(10), step(Step::shellGoes, 0), looks(4),
           comes, looks(1), ready, looks(s), reads, looks(8)},
          {{Typed::startOfWork}}, {"claude"}, State::idle},
         {"a folder inside the project folder: started there",
+         {Phase::none, Sight::shellReady, Waiting::start},
          {prompt, step(Step::shellGoes, 1), asks, looks(4), comes, looks(1), ready, looks(s), start, reads, looks(8)},
          {{Typed::startOfWork}}, {"claude"}, State::idle},
         {"claude quit and the person left the project folder: not started again outside it",
+         {Phase::none, Sight::shellReady, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), exits, step(Step::shellGoes, 2), prompt, looks(2),
           verdict(approval, 1), looks(20)},
          {}, {"claude"}, State::outsideFolder, 1},
         {"the project folder went while claude ran: once it quits, not started again",
+         {Phase::none, Sight::shellReady, Waiting::inputs},
          {prompt, asks, looks(4), comes, looks(1), ready, looks(s), step(Step::folderGone), exits, prompt, looks(2),
           verdict(approval, 1), looks(20)},
          {}, {"claude"}, State::noFolder, 1},
         {"a box drawn but never still: still waiting after 20 s, in other words",
-         {prompt, asks, looks(4), comes, looks(1), ready, start, step(Step::wait, TerminalClaudeGate::slowAfterMs),
+         {Phase::running, Sight::boxNotReady, Waiting::inputs},
+         {prompt, asks, looks(4), comes, looks(1), ready, start, step(Step::wait, ClaudeGate::slowAfterMs),
           ready, looks(1)},
          {}, {"claude"}, State::waiting, 1},
     };
@@ -507,12 +567,12 @@ TEST_F(TerminalClaudeGateTest, Sequences)
         World world;
         UserDefaults::setBool(QStringLiteral("hasLaunchedBefore"), row.launchedBefore);
         WorkViewModel model(services);
-        Client client(model);
+        ModelPort modelPort(model);
         const QString guide = *model.promptFilePath();
         qint64 clock = 0;
         world.clock = &clock;
-        TerminalClaudeGate* gatePointer = nullptr;
-        TerminalClaudeGate::Terminal port = world.port();
+        ClaudeGate* gatePointer = nullptr;
+        ClaudeGateTerminal port = world.port();
         port.restartShell = [&] {
             ++world.shellRestarts;
             world.shellRunning = true;
@@ -520,10 +580,17 @@ TEST_F(TerminalClaudeGateTest, Sequences)
             gatePointer->shellStarted();
         };
         port.focusTerminal = [&] { ++world.focusMoves; };
-        TerminalClaudeGate gate(&client, port);
+        ClaudeGate gate(&modelPort, port);
         gatePointer = &gate;
         gate.setClock([&] { return clock; });
         gate.shellStarted();
+        // The cells of the table the gate's looks went by.
+        QList<ClaudeGate::Decision> went;
+        auto noteDecision = [&] {
+            const auto decision = gate.lastDecision();
+            if (decision && !went.contains(*decision))
+                went << *decision;
+        };
 
         for (const Step& s : row.steps) {
             switch (s.op) {
@@ -649,8 +716,9 @@ TEST_F(TerminalClaudeGateTest, Sequences)
                 break;
             case Step::looks:
                 for (int i = 0; i < s.n; ++i) {
-                    clock += TerminalClaudeGate::pollIntervalMs;
+                    clock += ClaudeGate::pollIntervalMs;
                     gate.poll();
+                    noteDecision();
                 }
                 break;
             case Step::wait:
@@ -670,7 +738,7 @@ TEST_F(TerminalClaudeGateTest, Sequences)
                 world.drawn();
                 break;
             case Step::folderGone:
-                client.folder.reset();
+                modelPort.folder.reset();
                 break;
             case Step::shellGoes:
                 world.shellFolder = s.n == 0   ? projectFolder()
@@ -681,7 +749,9 @@ TEST_F(TerminalClaudeGateTest, Sequences)
             }
             // What the gate asked for on a turn of its own (a search's answer).
             QCoreApplication::processEvents();
+            noteDecision();
         }
+        EXPECT_TRUE(went.contains(row.via)) << "the sequence never went by its cell of the table";
 
         QList<QByteArray> expected;
         for (const Typed& t : row.typed)
@@ -728,7 +798,7 @@ TEST_F(TerminalClaudeGateTest, Sequences)
     }
 }
 
-TEST(TerminalClaudeGateBytes, WhatClaudesBoxGets)
+TEST(ClaudeGateBytes, WhatClaudesBoxGets)
 {
     struct Row {
         const char* name;
@@ -751,7 +821,7 @@ TEST(TerminalClaudeGateBytes, WhatClaudesBoxGets)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(TerminalClaudeGate::bytesForClaude(row.text, row.paste), row.expected);
+        EXPECT_EQ(ClaudeGate::bytesForClaude(row.text, row.paste), row.expected);
     }
 }
 
@@ -761,30 +831,30 @@ struct Stage {
         : model(services)
     {
         world.clock = &clock;
-        gate = std::make_unique<TerminalClaudeGate>(&client, world.port());
+        gate = std::make_unique<ClaudeGate>(&modelPort, world.port());
         gate->setClock([this] { return clock; });
     }
     // `n` looks of the gate's timer, 50 ms apart.
     void looks(int n)
     {
         for (int i = 0; i < n; ++i) {
-            clock += TerminalClaudeGate::pollIntervalMs;
+            clock += ClaudeGate::pollIntervalMs;
             gate->poll();
         }
     }
     World world;
     WorkViewModel model;
-    Client client{model};
+    ModelPort modelPort{model};
     qint64 clock = 0;
-    std::unique_ptr<TerminalClaudeGate> gate;
+    std::unique_ptr<ClaudeGate> gate;
 };
 
-TEST_F(TerminalClaudeGateTest, TheNoticeTheButtonAndTheKeyboard)
+TEST_F(ClaudeGateTest, TheNoticeTheButtonAndTheKeyboard)
 {
     Stage stage(services);
     World& world = stage.world;
     WorkViewModel& model = stage.model;
-    std::unique_ptr<TerminalClaudeGate>& gate = stage.gate;
+    std::unique_ptr<ClaudeGate>& gate = stage.gate;
     auto looks = [&](int n) { stage.looks(n); };
     EXPECT_FALSE(gate->showsNotice());
     EXPECT_FALSE(gate->isWatching());
@@ -797,7 +867,7 @@ TEST_F(TerminalClaudeGateTest, TheNoticeTheButtonAndTheKeyboard)
     world.fg.processGroup = kClaude;
     world.screen = ClaudeScreen{ClaudeScreen::Kind::question, Question::folderTrust, {}, false};
     int notices = 0;
-    QObject::connect(gate.get(), &TerminalClaudeGate::stateChanged, [&] { ++notices; });
+    QObject::connect(gate.get(), &ClaudeGate::stateChanged, [&] { ++notices; });
     looks(1);
     EXPECT_EQ(gate->noticeText(), QStringLiteral("claude가 터미널에서 묻고 있어요. 터미널에서 답해 주세요."));
     EXPECT_EQ(world.focusMoves, 1) << "a question: the keyboard goes to the terminal";
@@ -820,8 +890,8 @@ TEST_F(TerminalClaudeGateTest, TheNoticeTheButtonAndTheKeyboard)
     EXPECT_EQ(gate->state(), State::claudeEnded);
     EXPECT_EQ(gate->actionText(), QStringLiteral("다시 시도"));
     EXPECT_EQ(world.commands.size(), 1);
-    EXPECT_TRUE(log.contains(QStringLiteral("[TerminalClaudeGate] - claude started: process 200")));
-    EXPECT_TRUE(log.contains(QStringLiteral("[TerminalClaudeGate] - claude is gone")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[ClaudeGate] - claude started: process 200")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[ClaudeGate] - claude is gone")));
 
     world.fg.personBytesElsewhere = 5;
     gate->act();
@@ -846,17 +916,17 @@ TEST_F(TerminalClaudeGateTest, TheNoticeTheButtonAndTheKeyboard)
 
     // The panel goes: the model is let go of.
     gate.reset();
-    EXPECT_EQ(model.claudeInputGate(), nullptr);
+    EXPECT_EQ(model.claudeGate(), nullptr);
 }
 
 // A text begins only once the person's keys have been still for a moment:
 // none of theirs lands inside it.
-TEST_F(TerminalClaudeGateTest, ThePersonsKeysComeFirst)
+TEST_F(ClaudeGateTest, ThePersonsKeysComeFirst)
 {
     Stage stage(services);
     World& world = stage.world;
     const qint64& clock = stage.clock;
-    TerminalClaudeGate& gate = *stage.gate;
+    ClaudeGate& gate = *stage.gate;
     auto looks = [&](int n) { stage.looks(n); };
     gate.startClaudeWhenReady();
     looks(4);
@@ -876,28 +946,28 @@ TEST_F(TerminalClaudeGateTest, ThePersonsKeysComeFirst)
         EXPECT_TRUE(world.typed.isEmpty()) << "typed " << (clock - *world.lastPersonKey) << " ms after a key";
     }
     EXPECT_EQ(gate.state(), State::waiting);
-    looks(TerminalClaudeGate::personStillBeforeTypingMs / TerminalClaudeGate::pollIntervalMs + 1);
+    looks(ClaudeGate::personStillBeforeTypingMs / ClaudeGate::pollIntervalMs + 1);
     ASSERT_EQ(world.typed.size(), 1);
-    EXPECT_GE(clock - *world.lastPersonKey, TerminalClaudeGate::personStillBeforeTypingMs);
+    EXPECT_GE(clock - *world.lastPersonKey, ClaudeGate::personStillBeforeTypingMs);
 }
 
 // The notice's words follow time and what claude shows, and the panel is
 // told each time they change, also where the state stays the same.
-TEST_F(TerminalClaudeGateTest, TheWordsFollowTime)
+TEST_F(ClaudeGateTest, TheWordsFollowTime)
 {
     World world;
     WorkViewModel model(services);
     qint64 clock = 0;
     world.clock = &clock;
-    Client client(model);
-    TerminalClaudeGate gate(&client, world.port());
+    ModelPort modelPort(model);
+    ClaudeGate gate(&modelPort, world.port());
     gate.setClock([&] { return clock; });
     QStringList told;
-    QObject::connect(&gate, &TerminalClaudeGate::stateChanged, [&] { told << gate.noticeText(); });
+    QObject::connect(&gate, &ClaudeGate::stateChanged, [&] { told << gate.noticeText(); });
     // Looks for `ms`, claude drawing all the while when `drawing`.
     auto looksFor = [&](qint64 ms, bool drawing) {
-        for (qint64 at = 0; at < ms; at += TerminalClaudeGate::pollIntervalMs) {
-            clock += TerminalClaudeGate::pollIntervalMs;
+        for (qint64 at = 0; at < ms; at += ClaudeGate::pollIntervalMs) {
+            clock += ClaudeGate::pollIntervalMs;
             if (drawing)
                 world.drawn();
             gate.poll();
@@ -916,7 +986,7 @@ TEST_F(TerminalClaudeGateTest, TheWordsFollowTime)
     world.screen = readyBox();
     world.drawn();
     model.startWork();
-    looksFor(TerminalClaudeGate::slowAfterMs - 500, true);
+    looksFor(ClaudeGate::slowAfterMs - 500, true);
     EXPECT_EQ(gate.noticeText(), soon);
     looksFor(1000, true);
     EXPECT_EQ(gate.state(), State::waiting);
@@ -926,7 +996,7 @@ TEST_F(TerminalClaudeGateTest, TheWordsFollowTime)
     // A screen of claude's that is none known and keeps changing: after 5 s,
     // said so plainly.
     world.screen = {};
-    looksFor(TerminalClaudeGate::unsureAfterMs - 500, true);
+    looksFor(ClaudeGate::unsureAfterMs - 500, true);
     EXPECT_NE(gate.noticeText(), unsure);
     looksFor(1000, true);
     EXPECT_EQ(gate.state(), State::unsure);
@@ -939,7 +1009,7 @@ TEST_F(TerminalClaudeGateTest, TheWordsFollowTime)
     looksFor(1000, false);
     EXPECT_EQ(world.typed.size(), 1);
     // Not drawn in the box (claude reads it all the same): its return after a while.
-    looksFor(TerminalClaudeGate::returnAnywayMs, false);
+    looksFor(ClaudeGate::returnAnywayMs, false);
     EXPECT_EQ(world.typed.size(), 2) << "the text, then its carriage return";
 }
 
