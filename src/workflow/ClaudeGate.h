@@ -232,9 +232,11 @@ public:
     void submit(const ClaudeInput& input) override;
     void startClaudeWhenReady() override;
 
-    // The bytes that put a text into claude's box: escapes taken out, and
-    // between the brackets of a paste where claude asks for them, so that a
-    // text of any size and its blanks and line breaks arrive as they are.
+    // The bytes that put a text into claude's box, as a paste is encoded
+    // (pasteBytes): control characters taken out (escapes, an interrupt,
+    // C1), line feeds kept as written, and between the brackets of a paste
+    // where claude asks for them, so that a text of any size and its blanks
+    // and line breaks arrive as they are.
     // The carriage return that sends it comes apart.
     static QByteArray bytesForClaude(const QString& text, bool bracketedPaste);
 
