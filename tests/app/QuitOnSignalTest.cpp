@@ -1,15 +1,13 @@
 // The application itself (`orva`) on a machine of its own, ended by a signal
 // while the opening `claude -p` of its entry screen is still running: it quits
 // the way closing its window does, and leaves no `claude` behind.
-#include "fakes/FakeCalls.h"
+#include "OrvaOnAFakeMachine.h"
 #include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <ostream>
@@ -51,31 +49,10 @@ class QuitOnSignalTest : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(QuitOnSignalTest, QuitsAsClosingTheWindowDoesAndLeavesNoClaude)
 {
-    QTemporaryDir machine;
-    installFakeMachine(machine.path());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-    // The opening prompt keeps running until it is ended.
-    environment.insert(QStringLiteral("FAKE_CLAUDE_DELAY"), QStringLiteral("300"));
-    QProcess orva;
-    orva.setProcessEnvironment(environment);
-    orva.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    orva.setStandardOutputFile(machine.path() + QStringLiteral("/orva.log"));
-    orva.start(QStringLiteral(ORVA_EXECUTABLE), {});
-    ASSERT_TRUE(orva.waitForStarted(10000));
-
-    const QString log = machine.path() + QStringLiteral("/calls.log");
-    qint64 claude = 0;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const auto calls = fakeCallsOfKind(log, QStringLiteral("print"));
-            if (!calls.isEmpty())
-                claude = calls.first().pid;
-            return claude != 0;
-        },
-        30s))
-        << "the entry screen never ran claude -p";
+    OrvaOnAFakeMachine run;
+    QProcess& orva = run.orva;
+    const qint64 claude = run.startUntilClaudePrint();
+    ASSERT_NE(claude, 0) << "the entry screen never ran claude -p";
     const pid_t group = ::getpgid(pid_t(claude));
     ASSERT_TRUE(isRunning(claude));
 
