@@ -171,23 +171,27 @@ qint64 Project::totalTaskCount() const
 
 double Project::progress() const
 {
-    if (milestones.isEmpty())
-        return 0.0;
-    const qint64 total = totalTaskCount();
-    if (total < 1)
-        return 0.0;
-    return static_cast<double>(completedTaskCount()) / static_cast<double>(total);
+    return progressOf(completedTaskCount(), totalTaskCount());
 }
 
 int Project::progressPercentage() const
 {
-    if (milestones.isEmpty())
-        return 0;
-    const qint64 total = totalTaskCount();
-    if (total < 1)
+    return progressPercentageOf(completedTaskCount(), totalTaskCount());
+}
+
+double progressOf(qint64 completedTasks, qint64 totalTasks)
+{
+    if (totalTasks < 1)
+        return 0.0;
+    return static_cast<double>(completedTasks) / static_cast<double>(totalTasks);
+}
+
+int progressPercentageOf(qint64 completedTasks, qint64 totalTasks)
+{
+    if (totalTasks < 1)
         return 0;
     // The quotient first, then the product: 29 / 50 * 100.0 is just below 58.
-    const double quotient = static_cast<double>(completedTaskCount()) / static_cast<double>(total);
+    const double quotient = static_cast<double>(completedTasks) / static_cast<double>(totalTasks);
     return static_cast<int>(quotient * 100.0);
 }
 

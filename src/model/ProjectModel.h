@@ -188,6 +188,12 @@ public:
     friend bool operator!=(const Project& a, const Project& b) { return !(a == b); }
 };
 
+// Project's progress from its counts, for a caller that already holds them
+// (counting walks every task): completed / total, 0.0 when there is no task,
+// and the same times 100.0 truncated toward zero.
+double progressOf(qint64 completedTasks, qint64 totalTasks);
+int progressPercentageOf(qint64 completedTasks, qint64 totalTasks);
+
 // The top-level object of the task plan. No equality.
 struct ProjectWrapper {
     Q_GADGET

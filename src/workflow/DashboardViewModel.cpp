@@ -5,6 +5,40 @@
 
 namespace orva {
 
+namespace {
+
+// The plan counted last and its counts, kept for the next model (each
+// dashboard opening makes one, over the same plan until the next comes). A
+// plan whose milestones are this one's has the same counts: a copy of the
+// same plan shares its lists, and a shared list is never changed, so the
+// kept copy keeps them as they were counted. Models live on one thread, and
+// every thread keeps its own.
+struct Tally {
+    Project counted;
+    qint64 completed = 0;
+    QList<qint64> byMilestone;
+};
+
+const Tally& tallyOf(const Project& project)
+{
+    thread_local std::optional<Tally> kept;
+    if (kept && kept->counted.milestones.constData() == project.milestones.constData()
+        && kept->counted.milestones.size() == project.milestones.size())
+        return *kept;
+    Tally tally;
+    tally.counted = project;
+    tally.byMilestone.reserve(project.milestones.size());
+    for (const Milestone& milestone : project.milestones) {
+        const qint64 completed = milestone.completedTaskCount();
+        tally.byMilestone.append(completed);
+        tally.completed += completed;
+    }
+    kept = std::move(tally);
+    return *kept;
+}
+
+} // namespace
+
 DashboardViewModel::DashboardViewModel(QObject* parent)
     : DashboardViewModel(std::nullopt, WorkflowServices::defaults(), parent)
 {
@@ -69,8 +103,41 @@ QVariant DashboardViewModel::projectValue() const
 
 qint64 DashboardViewModel::completedTaskCount() const
 {
+    return projectCompletedCount().value_or(0);
+}
+
+std::optional<qint64> DashboardViewModel::projectCompletedCount() const
+{
     const auto examined = project();
-    return examined ? examined->completedTaskCount() : 0;
+    if (!examined)
+        return std::nullopt;
+    return tallyOf(*examined).completed;
+}
+
+double DashboardViewModel::progress() const
+{
+    const auto examined = project();
+    return examined ? progressOf(tallyOf(*examined).completed, examined->totalTaskCount()) : 0.0;
+}
+
+int DashboardViewModel::progressPercentage() const
+{
+    const auto examined = project();
+    return examined ? progressPercentageOf(tallyOf(*examined).completed, examined->totalTaskCount()) : 0;
+}
+
+qint64 DashboardViewModel::milestoneCompletedCount(const QVariant& milestone, int index) const
+{
+    if (milestone.metaType() != QMetaType::fromType<Milestone>())
+        return 0;
+    const Milestone shown = milestone.value<Milestone>();
+    if (const auto examined = project(); examined && index >= 0 && index < examined->milestones.size()) {
+        const Tally& tally = tallyOf(*examined);
+        if (tally.counted.milestones.at(index).tasks.constData() == shown.tasks.constData()
+            && tally.counted.milestones.at(index).tasks.size() == shown.tasks.size())
+            return tally.byMilestone.at(index);
+    }
+    return shown.completedTaskCount();
 }
 
 AppGroupMonitorService* DashboardViewModel::appGroupMonitorServiceObject() const
@@ -93,10 +160,10 @@ void DashboardViewModel::followMonitor()
 
 void DashboardViewModel::syncCompletedTaskCount()
 {
-    const auto examined = project();
-    if (!examined)
+    const auto completed = projectCompletedCount();
+    if (!completed)
         return;
-    setPreviousCompletedTasks(examined->completedTaskCount());
+    setPreviousCompletedTasks(*completed);
 }
 
 void DashboardViewModel::checkForCompletedTasks()
@@ -104,7 +171,7 @@ void DashboardViewModel::checkForCompletedTasks()
     const auto examined = project();
     if (!examined)
         return;
-    const qint64 completed = examined->completedTaskCount();
+    const qint64 completed = tallyOf(*examined).completed;
     if (isInitialLoad_) {
         setInitialLoad(false);
         return;

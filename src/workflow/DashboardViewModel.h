@@ -31,6 +31,10 @@ class DashboardViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariant project READ projectValue NOTIFY projectChanged)
     // Its completed-task count; the dashboard checks for a rise when it changes.
     Q_PROPERTY(qint64 completedTaskCount READ completedTaskCount NOTIFY projectChanged)
+    // Its progress (Project's progress and progressPercentage), 0 without a
+    // project.
+    Q_PROPERTY(double progress READ progress NOTIFY projectChanged)
+    Q_PROPERTY(int progressPercentage READ progressPercentage NOTIFY projectChanged)
     Q_PROPERTY(orva::AppGroupMonitorService* appGroupMonitorService READ appGroupMonitorServiceObject CONSTANT)
     Q_MOC_INCLUDE("workspace/AppGroupMonitorService.h")
 
@@ -55,6 +59,17 @@ public:
     std::optional<Project> project() const;
     QVariant projectValue() const;
     qint64 completedTaskCount() const;
+    // The examined project's completed-task count, absent without a project.
+    // Counting walks every task of the plan, so a plan is counted once, for
+    // this model and the next (the dashboard is made anew for each opening):
+    // the counts are kept with the plan they were taken from.
+    std::optional<qint64> projectCompletedCount() const;
+    double progress() const;
+    int progressPercentage() const;
+    // The completed-task count of `milestone` (a Milestone value), the
+    // examined project's at `index`, from the same count (counted on its own
+    // when it is not that milestone).
+    Q_INVOKABLE qint64 milestoneCompletedCount(const QVariant& milestone, int index) const;
 
     AppGroupMonitorService& appGroupMonitorService() const { return appGroupMonitorService_; }
     AppGroupMonitorService* appGroupMonitorServiceObject() const;

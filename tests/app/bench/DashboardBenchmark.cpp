@@ -16,17 +16,23 @@
 // Each plan runs in a child process of its own, so that the first opening of
 // each is a first opening. The window comes up (the onboarding closed, the
 // entry screen prepared), the plan is written and loaded, the work screen is
-// shown and the dashboard it opens on a first visit closed; then the
-// dashboard is opened K times by a click on the sidebar's dashboard button
-// and closed again. Meanwhile the window draws a frame whenever the last one
-// is out (as it would under any animation), so a frame is the time from one
-// frame to the next, and the first frame of an opening the time from the
-// click to the first frame after it. For each opening it reports the longest
+// shown and the dashboard it opens on a first visit closed; then, the
+// pointer resting on the sidebar's dashboard button, the dashboard is opened
+// K times by a click on it and closed again. Meanwhile the window draws a
+// frame whenever the last one is out (as it would under any animation), so
+// a frame is the time from one frame to the next, and the first frame of an
+// opening the time from the click to the first frame after it. For each opening it reports the longest
 // frame from the click until `settle` after it, the click to the first frame
 // that shows the dashboard, when the last part of it came on screen (the
 // frame after which no item was added any more) and the most processor time
 // the main thread spent on one frame (which other work on a busy machine
-// does not lengthen). Goal: no frame over 33 ms.
+// does not lengthen). Goal: no frame over 33 ms. For the first frame that
+// shows the dashboard it also splits the main thread's processor time into
+// the click's handling up to the frame's synchronization (the dashboard made
+// and laid out), the synchronization (its nodes made, pictures painted) and
+// the rendering, and counts the thread's page faults in that frame (fresh
+// memory it touched). The split needs the renderer on the main thread, as
+// the software renderer's is.
 // ORVA_BENCH_FIRST_FRAME=FILE.png saves what the first frame of the first
 // opening showed (of the last plan measured).
 //
@@ -42,6 +48,8 @@
 // ("later frames"). The window then draws only what the opening asks for,
 // and the waits before the openings are longer, so that the work screen's
 // own entrance is over. (Built without valgrind's headers, it counts nothing.)
+// In Xvfb, as scripts/measure.sh shows it, set QT_QPA_PLATFORM=xcb and
+// DISPLAY instead; --compress-strings=no keeps every dump readable alone.
 
 #include "app/AppStart.h"
 #include "app/QuickRenderer.h"
@@ -61,6 +69,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -154,7 +164,22 @@ struct Opening {
     double cpuMs = -1;
     double frameCpuMs = -1;     // the most main-thread processor time one frame took
     int items = 0;
+    // The first frame that shows the dashboard: main-thread processor time
+    // up to its synchronization, in it, in its rendering; page faults in it.
+    double toSyncMs = -1;
+    double syncMs = -1;
+    double renderMs = -1;
+    double faults = -1;
 };
+
+// The page faults the calling thread has taken so far that found the page in
+// memory (as the first touch of fresh memory does).
+double threadPageFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
 
 // The window draws again as soon as a frame is out, and notes when each one was.
 struct FrameClock {
@@ -164,6 +189,20 @@ struct FrameClock {
     std::vector<int> items;      // items under the dashboard's overlay after each swap
     bool countingFirst = false;  // under callgrind: the first frame of an opening is not out yet
     QString firstFramePicture;   // where the first frame of the first opening goes, if anywhere
+    // While the first frame that shows the dashboard is not out: processor
+    // time (ms) and page faults where that frame began (the click, or the
+    // swap of a frame before it), processor time at its synchronization's
+    // start and end and at its rendering's start and end, and the page
+    // faults at its swap.
+    bool splitting = false;
+    double begun = 0, faultsBegun = 0, faultsAtSwap = -1;
+    double syncStart = -1, syncEnd = -1, renderStart = -1, renderEnd = -1;
+    void beginFirst(double cpuMs)
+    {
+        begun = cpuMs;
+        faultsBegun = threadPageFaults();
+        syncStart = syncEnd = renderStart = renderEnd = faultsAtSwap = -1;
+    }
 };
 
 // One plan, in this process; prints a "result" line per opening.
@@ -196,6 +235,11 @@ int runCase(int argc, char** argv, int tasks, int milestones, int opens, int set
     QQuickItem* button = findNamed(work, QStringLiteral("dashboardButton"));
     const QPoint at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
     auto overlay = [&] { return work->property("dashboardOverlay").value<QQuickItem*>(); };
+    // The pointer comes to rest on the button before the first click, as a
+    // person's does: the button's pointing-hand cursor (read from the
+    // cursor theme the first time) is set then, not in an opening's frame.
+    QTest::mouseMove(window, at);
+    idleFor(counting ? 5000 : 500);
 
     FrameClock frames;
     frames.clock.start();
@@ -213,6 +257,14 @@ int runCase(int argc, char** argv, int tasks, int milestones, int opens, int set
                     Qt::QueuedConnection);
                 frames.firstFramePicture.clear();
             }
+            if (frames.splitting) {
+                if (frames.items.back() > 0) {
+                    frames.faultsAtSwap = threadPageFaults();
+                    frames.splitting = false;
+                } else {
+                    frames.beginFirst(frames.cpu.back());
+                }
+            }
             if (counting && frames.countingFirst && frames.items.back() > 0) {
                 frames.countingFirst = false;
                 ORVA_CALLGRIND_DUMP("first frame");
@@ -221,6 +273,23 @@ int runCase(int argc, char** argv, int tasks, int milestones, int opens, int set
                 QMetaObject::invokeMethod(window, &QQuickWindow::update, Qt::QueuedConnection);
         },
         Qt::DirectConnection);
+    // The stages of the first frame that shows the dashboard.
+    auto mark = [&frames](double FrameClock::*at) {
+        return [&frames, at] {
+            if (frames.splitting)
+                frames.*at = threadCpuSeconds() * 1000;
+        };
+    };
+    const QMetaObject::Connection stages[] = {
+        QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, mark(&FrameClock::syncStart),
+                         Qt::DirectConnection),
+        QObject::connect(window, &QQuickWindow::afterSynchronizing, window, mark(&FrameClock::syncEnd),
+                         Qt::DirectConnection),
+        QObject::connect(window, &QQuickWindow::beforeRendering, window, mark(&FrameClock::renderStart),
+                         Qt::DirectConnection),
+        QObject::connect(window, &QQuickWindow::afterRendering, window, mark(&FrameClock::renderEnd),
+                         Qt::DirectConnection),
+    };
     window->update();
     idleFor(500);
 
@@ -237,6 +306,8 @@ int runCase(int argc, char** argv, int tasks, int milestones, int opens, int set
                 ORVA_CALLGRIND_START();
             }
             cpu0 = threadCpuSeconds();
+            frames.beginFirst(cpu0 * 1000);
+            frames.splitting = true;
             clickedAt = frames.clock.nsecsElapsed() / 1e6;
             QTest::mouseClick(window, Qt::LeftButton, {}, at);
         });
@@ -248,6 +319,14 @@ int runCase(int argc, char** argv, int tasks, int milestones, int opens, int set
         }
         Opening o;
         o.cpuMs = cpu * 1000;
+        if (!frames.splitting && frames.begun <= frames.syncStart && frames.syncStart <= frames.syncEnd
+            && frames.syncEnd <= frames.renderStart && frames.renderStart <= frames.renderEnd) {
+            o.toSyncMs = frames.syncStart - frames.begun;
+            o.syncMs = frames.syncEnd - frames.syncStart;
+            o.renderMs = frames.renderEnd - frames.renderStart;
+            o.faults = frames.faultsAtSwap - frames.faultsBegun;
+        }
+        frames.splitting = false;
         QQuickItem* shown = overlay();
         o.items = countItems(shown);
         double last = clickedAt;
@@ -268,13 +347,16 @@ int runCase(int argc, char** argv, int tasks, int milestones, int opens, int set
             }
             last = t;
         }
-        std::printf("result %d %d %.1f %.1f %.1f %.1f %.1f %d %d\n", tasks, k + 1, o.longestFrameMs, o.firstFrameMs,
-                    o.completeMs, o.cpuMs, o.frameCpuMs, o.items, shown ? 1 : 0);
+        std::printf("result %d %d %.1f %.1f %.1f %.1f %.1f %d %d %.2f %.2f %.2f %.0f\n", tasks, k + 1, o.longestFrameMs,
+                    o.firstFrameMs, o.completeMs, o.cpuMs, o.frameCpuMs, o.items, shown ? 1 : 0, o.toSyncMs, o.syncMs,
+                    o.renderMs, o.faults);
         std::fflush(stdout);
         work->setProperty("showDashboard", false);
         idleFor(counting ? 5000 : 500);
     }
     QObject::disconnect(window, &QQuickWindow::frameSwapped, window, nullptr);
+    for (const QMetaObject::Connection& stage : stages)
+        QObject::disconnect(stage);
     model->setPhase(ViewPhase::Entry);
     idleFor(300);
     return 0;
@@ -312,6 +394,12 @@ Row runChild(const QString& program, int tasks, int milestones, int opens, int s
         o.cpuMs = f[6].toDouble();
         o.frameCpuMs = f[7].toDouble();
         o.items = f[8].toInt();
+        if (f.size() >= 14) {
+            o.toSyncMs = f[10].toDouble();
+            o.syncMs = f[11].toDouble();
+            o.renderMs = f[12].toDouble();
+            o.faults = f[13].toDouble();
+        }
         if (f[9] != "1")
             row.error = QStringLiteral("opening %1 showed no dashboard").arg(QString::fromLatin1(f[2]));
         row.openings.push_back(o);
@@ -373,8 +461,10 @@ int main(int argc, char** argv)
             const Opening& o = rows.back().openings[k];
             std::fprintf(stderr, "  opening %zu: longest frame %.1f ms (at most %.1f ms of main thread in one frame), "
                                  "first frame %.1f ms after the click, complete after %.1f ms, main thread %.1f ms "
-                                 "in all, %d items\n",
-                         k + 1, o.longestFrameMs, o.frameCpuMs, o.firstFrameMs, o.completeMs, o.cpuMs, o.items);
+                                 "in all, %d items; the first frame's main thread: %.1f ms to its sync, %.1f ms in "
+                                 "sync, %.1f ms in render, %.0f page faults\n",
+                         k + 1, o.longestFrameMs, o.frameCpuMs, o.firstFrameMs, o.completeMs, o.cpuMs, o.items,
+                         o.toSyncMs, o.syncMs, o.renderMs, o.faults);
         }
         if (!rows.back().error.isEmpty())
             std::fprintf(stderr, "  %s\n", qPrintable(rows.back().error));
@@ -387,12 +477,16 @@ int main(int argc, char** argv)
                 settleMs);
     std::printf("| measure | figure | goal |\n|---|---|---|\n");
     for (const Row& r : rows) {
-        std::vector<double> longest, first, complete, frameCpu;
+        std::vector<double> longest, first, complete, frameCpu, toSync, sync, render, faults;
         for (const Opening& o : r.openings) {
             longest.push_back(o.longestFrameMs);
             first.push_back(o.firstFrameMs);
             complete.push_back(o.completeMs);
             frameCpu.push_back(o.frameCpuMs);
+            toSync.push_back(o.toSyncMs);
+            sync.push_back(o.syncMs);
+            render.push_back(o.renderMs);
+            faults.push_back(o.faults);
         }
         const QString label = QStringLiteral("dashboard opened over %1 tasks").arg(thousands(r.tasks));
         if (r.openings.empty()) {
@@ -409,6 +503,14 @@ int main(int argc, char** argv)
         std::printf("| %s: the most main-thread processor time in one frame, worst of %zu openings (median) | %.0f ms (%.0f) | |\n",
                     qPrintable(label), r.openings.size(), *std::max_element(frameCpu.begin(), frameCpu.end()),
                     median(frameCpu));
+        if (r.openings.front().syncMs >= 0) {
+            std::printf("| %s: the first frame's main thread, click to sync / sync / render, median (first opening) | "
+                        "%.1f / %.1f / %.1f ms (%.1f / %.1f / %.1f) | |\n",
+                        qPrintable(label), median(toSync), median(sync), median(render), toSync.front(),
+                        sync.front(), render.front());
+            std::printf("| %s: page faults in the first frame, median (first opening) | %.0f (%.0f) | |\n",
+                        qPrintable(label), median(faults), faults.front());
+        }
         if (!r.error.isEmpty())
             std::printf("| %s: error | %s | |\n", qPrintable(label), qPrintable(r.error));
     }

@@ -100,6 +100,50 @@ TEST_F(DashboardViewModelTest, WithoutAProjectNothingHappens)
     model.checkForCompletedTasks();
     EXPECT_TRUE(model.isInitialLoad());
     EXPECT_EQ(model.previousCompletedTasks(), 0);
+    EXPECT_FALSE(model.projectCompletedCount().has_value());
+    EXPECT_EQ(model.progress(), 0.0);
+    EXPECT_EQ(model.progressPercentage(), 0);
+}
+
+// The model counts a plan once and keeps the count with it: its figures are
+// the plan's own, and a plan changed from a copy of the one it counted is
+// counted anew.
+TEST_F(DashboardViewModelTest, TheFiguresAreThePlansOwnAndFollowAChangedCopy)
+{
+    struct Plan {
+        int total;
+        int completed;
+    };
+    for (const Plan p : {Plan{0, 0}, Plan{3, 2}, Plan{50, 29}, Plan{7, 7}}) {
+        SCOPED_TRACE(testing::Message() << p.completed << " of " << p.total);
+        const Project plan = projectWith(p.total, p.completed);
+        DashboardViewModel model(plan, services);
+        EXPECT_EQ(model.projectCompletedCount(), std::optional<qint64>(p.completed));
+        EXPECT_EQ(model.completedTaskCount(), plan.completedTaskCount());
+        EXPECT_EQ(model.progress(), plan.progress());
+        EXPECT_EQ(model.progressPercentage(), plan.progressPercentage());
+    }
+
+    Project plan = projectWith(10, 3);
+    DashboardViewModel model(plan, services);
+    EXPECT_EQ(model.completedTaskCount(), 3);
+    plan.milestones[0].tasks[5].status = TaskStatus::completed;
+    model.setPreviewProject(plan);
+    EXPECT_EQ(model.completedTaskCount(), 4);
+    EXPECT_EQ(model.progressPercentage(), 40);
+    EXPECT_EQ(model.progress(), 0.4);
+
+    // A milestone's count: the plan's milestone at its index, or any other
+    // milestone counted on its own.
+    const Project two = projectOf({{TaskStatus::completed, TaskStatus::planned},
+                                   {TaskStatus::completed, TaskStatus::completed, TaskStatus::planned}});
+    model.setPreviewProject(two);
+    const auto milestone = [](const Milestone& m) { return QVariant::fromValue(m); };
+    EXPECT_EQ(model.milestoneCompletedCount(milestone(two.milestones[0]), 0), 1);
+    EXPECT_EQ(model.milestoneCompletedCount(milestone(two.milestones[1]), 1), 2);
+    EXPECT_EQ(model.milestoneCompletedCount(milestone(plan.milestones[0]), 0), 4);
+    EXPECT_EQ(model.milestoneCompletedCount(milestone(two.milestones[1]), 7), 2);
+    EXPECT_EQ(model.milestoneCompletedCount(QVariant(), 0), 0);
 }
 
 // The work screen hands the dashboard the plan of the moment it opened; the

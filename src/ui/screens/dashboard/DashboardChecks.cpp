@@ -8,10 +8,7 @@ std::optional<qint64> completedCount(const DashboardViewModel* model)
 {
     if (!model)
         return std::nullopt;
-    const auto project = model->project();
-    if (!project)
-        return std::nullopt;
-    return project->completedTaskCount();
+    return model->projectCompletedCount();
 }
 
 } // namespace

@@ -12,9 +12,10 @@ namespace orva {
 // The dashboard's two moments of asking its model whether the completed-task
 // popup is due: once when the dashboard is first shown (with a new model that
 // only ends its initial load), and each time the completed count of the shown
-// project really changes while it stays open. The count is read from the
-// model's project, never from its `completedTaskCount` property, which reads
-// 0 without a project and notifies on every new plan.
+// project really changes while it stays open. The count is the model's
+// project's (projectCompletedCount, absent without a project), never its
+// `completedTaskCount` property, which reads 0 without a project and
+// notifies on every new plan.
 class DashboardChecks : public QObject {
     Q_OBJECT
     QML_ELEMENT

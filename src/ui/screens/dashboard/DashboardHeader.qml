@@ -6,13 +6,16 @@ import Orva.Screens.Dashboard
 // The title row of the dashboard: the project's name (verbatim, wrapping to
 // three lines at most, the last one elided),
 // "전체 진행률" with the percentage at the trailing edge, and the overall bar
-// below. Both figures are the project's own arithmetic (2 of 3 is 66).
+// below. Both figures are the project's own arithmetic (2 of 3 is 66), as
+// the dashboard's model counts them once for each plan.
 Column {
     id: root
     // A Project value.
     property var project
-    readonly property int percentage: project ? project.progressPercentage : 0
-    readonly property real barFraction: DashboardRules.headerBarFraction(project ? project.progress : 0)
+    // Its progressPercentage and progress.
+    property int percentage: 0
+    property real progress: 0
+    readonly property real barFraction: DashboardRules.headerBarFraction(root.progress)
     readonly property alias nameText: nameText
     readonly property alias percentageText: percentageText
     readonly property alias progressBar: progressBar

@@ -41,7 +41,7 @@ ModalOverlay {
         shown: root.visible
     }
 
-    SmoothRect {
+    RoundedFill {
         anchors.fill: parent
         radius: root.cornerRadius
         color: Colors.background
@@ -115,6 +115,7 @@ ModalOverlay {
                     id: milestoneList
                     width: parent.width
                     project: root.project
+                    viewModel: root.viewModel
                     viewport: scrollArea
                 }
             }
@@ -137,6 +138,8 @@ ModalOverlay {
             y: Padding.p20
             width: Math.min(LayoutMetrics.dashboardWidth, headerBand.width)
             project: root.project
+            percentage: root.viewModel ? root.viewModel.progressPercentage : 0
+            progress: root.viewModel ? root.viewModel.progress : 0
         }
     }
 

@@ -13,7 +13,8 @@ Item {
     property var milestone
     // The scroll area its task cards are seen through.
     property Item viewport: null
-    readonly property int completedCount: milestone ? milestone.completedTaskCount : 0
+    // Its completed tasks; the dashboard's model has them counted already.
+    property int completedCount: milestone ? milestone.completedTaskCount : 0
     readonly property int taskCount: milestone ? milestone.taskCount : 0
     readonly property color milestoneColor: MilestoneColors.color(milestone ? milestone.type : 0)
     readonly property alias card: card

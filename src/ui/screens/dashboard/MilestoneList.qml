@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Orva.Design
 import Orva.Components
+import Orva.Workflow
 import Orva.Screens.Dashboard
 
 // Every milestone as a column, side by side in stored order, 8 apart. A row
@@ -18,6 +19,9 @@ Item {
     // The shown project (a Project value); its milestones are read one at a
     // time, as their columns are made.
     property var project
+    // The dashboard's model, which counts the project's completed tasks once
+    // (null: each column counts its own).
+    property DashboardViewModel viewModel: null
     // The scroll area the columns' task cards are seen through (the
     // dashboard's); the list itself when there is none.
     property Item viewport: null
@@ -83,9 +87,12 @@ Item {
                     margin: root.stride
                 }
                 delegate: MileStoneSection {
+                    id: section
                     required property int itemIndex
                     x: itemIndex * root.stride
                     milestone: DashboardRules.milestoneAt(root.project, itemIndex)
+                    completedCount: root.viewModel ? root.viewModel.milestoneCompletedCount(section.milestone, itemIndex)
+                                                   : (section.milestone ? section.milestone.completedTaskCount : 0)
                     height: root.columnHeight
                     viewport: root.viewport
                     onImplicitHeightChanged: root.updateColumnHeight()

@@ -35,7 +35,7 @@ Item {
             list: root
             margin: 400
         }
-        delegate: TaskCard {
+        delegate: DashboardTaskCard {
             required property int itemIndex
             y: itemIndex * root.stride
             width: root.width

@@ -132,14 +132,14 @@ FocusScope {
                 // scrolls within it.
                 width: ViewRules.overlayLength(LayoutMetrics.workWindowWidth, root.width)
                 height: ViewRules.overlayLength(LayoutMetrics.workWindowHeight, root.height)
-                SoftShadow {
+                SharedSoftShadow {
                     anchors.fill: parent
                     anchors.margins: -20
                     blurRadius: 20
                     cornerRadius: CornerRadius.r16
                     color: Qt.rgba(0, 0, 0, 0.33)
                 }
-                SmoothRect {
+                RoundedFill {
                     id: frameMask
                     anchors.fill: parent
                     radius: CornerRadius.r16
